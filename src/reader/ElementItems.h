@@ -1,0 +1,34 @@
+#pragma once
+
+#include <bitset>
+#include <filesystem>
+
+#include "ElemList.h"
+#include "ListLayout.h"
+#include "MessageSink.h"
+
+namespace bramtolix {
+
+class ElementFile;
+
+// A choice of list numbers, 1 to kMaxLists.
+using ListSet = std::bitset<kMaxLists + 1>;
+
+// The one entry point of the reader: empties `items`, selects the file's
+// version layout, scans it and reads every record of every named list into
+// `items`, in list order and file order. `onlyLists`, when given, limits the
+// extraction to those lists (the layout is still scanned whole). True when
+// every record was extracted; on false `items` is empty unless a record failed
+// to be built (memory ran out), which leaves it out and goes on. Throws
+// ElementFileError when the file cannot be opened or read.
+bool LoadElementItems(const std::filesystem::path& path, TElemItems& items, int& version,
+                      MessageSink& messages, const ListSet* onlyLists = nullptr);
+
+// The extraction step on its own: reads the records of a scanned layout from
+// `file` and appends them to `items`. A record that no longer lies inside the
+// file (it has shrunk since the scan) ends it with the message that names the
+// list, false and `items` empty.
+bool ExtractRecords(ElementFile& file, const ElementLayout& layout, TElemItems& items,
+                    MessageSink& messages, const ListSet* onlyLists = nullptr);
+
+}  // namespace bramtolix

@@ -1,0 +1,108 @@
+#include "ListLayout.h"
+
+#include "ElementFile.h"
+#include "ReaderFault.h"
+
+namespace bramtolix {
+
+namespace {
+
+constexpr int32_t kMaxListCount = 59'999;
+constexpr int kLastSmallHeaderVersion = 7;
+constexpr int64_t kCountBytes = 4;
+
+// The two blocks that sit between lists in every version above 7: a 4-byte
+// field, the length L, L bytes and, after list 20 only, 4 more bytes.
+struct BlockAfterList {
+    int list;
+    int64_t fixedBytes;
+};
+constexpr BlockAfterList kBlocks[] = {{20, 12}, {100, 8}};
+
+// Talk list pieces.
+constexpr int64_t kEntryHeadBytes = 132;
+constexpr int64_t kBlockHeadBytes = 8;
+constexpr int64_t kTailRecordBytes = 136;
+
+int32_t ReadCount(ElementFile& file, int64_t position, int list) {
+    int32_t value = 0;
+    if (!file.ReadInt32(position, value)) throw ReaderFault{ReaderFault::Kind::EndsEarly, list};
+    return value;
+}
+
+// A position reached by stepping over bytes that are not read must still lie
+// inside the file.
+int64_t Within(const ElementFile& file, int64_t position, int list) {
+    if (position > file.Size()) throw ReaderFault{ReaderFault::Kind::EndsEarly, list};
+    return position;
+}
+
+int64_t SkipBlock(ElementFile& file, int64_t position, const BlockAfterList& block) {
+    const int32_t length = ReadCount(file, position + 4, block.list);
+    const int64_t next = position + block.fixedBytes + length;
+    if (next < 0) throw ReaderFault{ReaderFault::Kind::ErrorInList, block.list};
+    return Within(file, next, block.list);
+}
+
+}  // namespace
+
+bool CheckListCount(int32_t count, int listNumber, MessageSink& messages) {
+    if (count >= 0 && count <= kMaxListCount) return false;
+    messages.ShowMessage(ReaderFault{ReaderFault::Kind::ErrorInList, listNumber}.Message());
+    return true;
+}
+
+int64_t SkipTalkList(ElementFile& file, int64_t position) {
+    const int32_t entries = ReadCount(file, position, kTalkList);
+    position += kCountBytes;
+    for (int32_t entry = 0; entry < entries; ++entry) {
+        position += kEntryHeadBytes;
+        const int32_t blocks = ReadCount(file, position, kTalkList);
+        position += kCountBytes;
+        for (int32_t block = 0; block < blocks; ++block) {
+            position += kBlockHeadBytes;
+            const int32_t textUnits = ReadCount(file, position, kTalkList);
+            if (textUnits < 0) throw ReaderFault{ReaderFault::Kind::ErrorInList, kTalkList};
+            position += kCountBytes + 2 * int64_t{textUnits};
+            const int32_t tails = ReadCount(file, position, kTalkList);
+            position += kCountBytes;
+            if (tails > 0) position += kTailRecordBytes * tails;
+            Within(file, position, kTalkList);
+        }
+    }
+    return Within(file, position, kTalkList);
+}
+
+bool ScanListLayout(const std::filesystem::path& path, const VersionLayout& layout,
+                    TListInfo& info, MessageSink& messages) {
+    ElementFile file(path);
+    try {
+        unsigned char versionByte = 0;
+        if (!file.ReadAt(0, &versionByte, 1)) throw ReaderFault{ReaderFault::Kind::EndsEarly, 1};
+        const bool hasBlocks = versionByte > kLastSmallHeaderVersion;
+        int64_t position = hasBlocks ? 8 : 4;
+
+        for (int list = 1; list <= layout.listCount; ++list) {
+            ListEntry& entry = info[list];
+            entry.listStart = position;
+            entry.recordSize = layout.RecordSize(list);
+            if (list == kTalkList) {
+                entry.recordCount = 0;
+                position = SkipTalkList(file, position);
+                continue;
+            }
+            entry.recordCount = ReadCount(file, position, list);
+            if (CheckListCount(entry.recordCount, list, messages)) return false;
+            position = Within(file, position + kCountBytes + int64_t{entry.recordSize} * entry.recordCount, list);
+            for (const BlockAfterList& block : kBlocks) {
+                if (hasBlocks && block.list == list) position = SkipBlock(file, position, block);
+            }
+        }
+        return true;
+    } catch (const ReaderFault& fault) {
+        messages.ShowMessage(fault.Message());
+        return false;
+    }
+}
+
+}  // namespace bramtolix
