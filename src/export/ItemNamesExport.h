@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "ElemList.h"
+#include "ElementItems.h"
+#include "MessageSink.h"
+
+namespace bramtolix {
+
+// The 69 lists whose records are items; only these are exported.
+const ListSet& ItemListNumbers();
+
+// What one write of the catalogue skipped.
+struct ExportSummary {
+    int32_t duplicateCount = 0;
+    std::u16string duplicateReport;  // one "\r\n%d - %s (%d list)" line a duplicate
+    int64_t linesWritten = 0;
+};
+
+// Writes the catalogue of `items` to `outputFile`, whole or not at all: on
+// any failure an earlier file stays exactly as it was and FileWriteError
+// (see AtomicFile.h) is thrown with the system's description.
+ExportSummary WriteItemCatalogue(const TElemItems& items, const std::filesystem::path& outputFile);
+
+// "Файл сохранен в папке " + folder (with its closing separator) + CR LF +
+// "Пропущено дабл ID: " + count + report.
+std::u16string SummaryText(const std::u16string& folderWithSeparator, const ExportSummary& summary);
+
+// The catalogue's name; the window writes it into the executable's folder.
+constexpr const char* kCatalogueFileName = "items_ext.txt";
+
+// The whole export as the Generate button runs it: checks the path as typed,
+// loads `items` from it, writes the catalogue to `outputFile` (an absolute
+// path) and shows the summary, which names the output file's folder with its
+// closing separator. Every message goes to `messages`. True when the catalogue
+// was written. A write failure is not caught here: FileWriteError reaches the
+// caller, with an earlier catalogue intact. `onlyLists` is passed to the load.
+bool GenerateItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
+                       TElemItems& items, MessageSink& messages,
+                       const ListSet* onlyLists = nullptr);
+
+}  // namespace bramtolix
