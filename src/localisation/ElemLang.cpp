@@ -15,7 +15,9 @@ namespace {
 constexpr char16_t kFieldEnd = 0x0001;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+char16_t AsciiLower(char16_t c) {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
 
 int CompareKeys(std::u16string_view a, std::u16string_view b) {
     const size_t n = std::min(a.size(), b.size());
@@ -55,7 +57,8 @@ std::vector<std::u16string> SplitResourceLines(std::string_view resource) {
             break;
         }
         lines.push_back(text.substr(start, end - start));
-        start = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
+        start =
+            end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
     }
     return lines;
 }
@@ -73,9 +76,8 @@ void TElemLang::LoadStrings(std::string_view resource) {
         }
         entries_.push_back(std::move(entry));
     }
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-        return CompareKeys(a.key, b.key) < 0;
-    });
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return CompareKeys(a.key, b.key) < 0; });
 }
 
 bool TElemLang::SelectLanguage(std::u16string_view name) {

@@ -11,7 +11,7 @@ namespace bramtolix {
 // text resources: the language names, one a line, and the keyed texts, one
 // entry a line, each field terminated by U+0001 (key, then one text a language).
 class TElemLang {
-public:
+  public:
     // Both take the resource's UTF-8 bytes, with or without the byte-order mark.
     void LoadLanguageNames(std::string_view resource);
     void LoadStrings(std::string_view resource);
@@ -28,7 +28,7 @@ public:
     // regard to the case of ASCII letters.
     std::u16string GetText(std::u16string_view key) const;
 
-private:
+  private:
     struct Entry {
         std::u16string key;
         std::vector<std::u16string> texts;  // language 1 first

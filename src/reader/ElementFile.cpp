@@ -41,13 +41,16 @@ ElementFile::ElementFile(const std::filesystem::path& path) : path_(path) {
     if (!GetFileSizeEx(h, &size)) {
         const DWORD error = GetLastError();
         CloseHandle(h);
-        throw ElementFileError(Describe(path, std::system_category().message(static_cast<int>(error))));
+        throw ElementFileError(
+            Describe(path, std::system_category().message(static_cast<int>(error))));
     }
     handle_ = reinterpret_cast<intptr_t>(h);
     size_ = size.QuadPart;
 }
 
-ElementFile::~ElementFile() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+ElementFile::~ElementFile() {
+    CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
 
 bool ElementFile::ReadDirect(int64_t position, void* buffer, size_t length) {
     auto* out = static_cast<unsigned char*>(buffer);
@@ -60,7 +63,8 @@ bool ElementFile::ReadDirect(int64_t position, void* buffer, size_t length) {
         if (!ReadFile(reinterpret_cast<HANDLE>(handle_), out, chunk, &got, &at)) {
             const DWORD error = GetLastError();
             if (error == ERROR_HANDLE_EOF) return false;
-            throw ElementFileError(Describe(path_, std::system_category().message(static_cast<int>(error))));
+            throw ElementFileError(
+                Describe(path_, std::system_category().message(static_cast<int>(error))));
         }
         if (got == 0) return false;
         out += got;
@@ -89,7 +93,9 @@ ElementFile::ElementFile(const std::filesystem::path& path) : path_(path) {
     size_ = info.st_size;
 }
 
-ElementFile::~ElementFile() { ::close(static_cast<int>(handle_)); }
+ElementFile::~ElementFile() {
+    ::close(static_cast<int>(handle_));
+}
 
 bool ElementFile::ReadDirect(int64_t position, void* buffer, size_t length) {
     auto* out = static_cast<unsigned char*>(buffer);
@@ -118,7 +124,8 @@ bool ElementFile::ReadAt(int64_t position, void* buffer, size_t length) {
     const bool inWindow = position >= windowStart_ &&
                           static_cast<uint64_t>(position - windowStart_) + length <= windowLength_;
     if (!inWindow) {
-        const size_t wanted = static_cast<size_t>(std::min<int64_t>(kWindowBytes, size_ - position));
+        const size_t wanted =
+            static_cast<size_t>(std::min<int64_t>(kWindowBytes, size_ - position));
         window_.resize(kWindowBytes);
         if (!ReadDirect(position, window_.data(), wanted)) {
             windowLength_ = 0;  // the file has shrunk: read just what was asked

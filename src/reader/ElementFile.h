@@ -12,7 +12,7 @@ namespace bramtolix {
 // A file that exists but cannot be opened or read; the message names the file
 // and the system's reason.
 class ElementFileError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -21,7 +21,7 @@ public:
 // file answers false and reads nothing. Small reads are served from a window
 // of the file kept in memory, so walking many small fields costs few calls.
 class ElementFile {
-public:
+  public:
     explicit ElementFile(const std::filesystem::path& path);  // throws ElementFileError
     ~ElementFile();
     ElementFile(const ElementFile&) = delete;
@@ -37,7 +37,7 @@ public:
     // A little-endian signed 32-bit value at `position`, or false.
     bool ReadInt32(int64_t position, int32_t& value);
 
-private:
+  private:
     bool ReadDirect(int64_t position, void* buffer, size_t length);
 
     std::filesystem::path path_;

@@ -45,7 +45,9 @@ bool Extracted(const ElementLayout& layout, int list, const ListSet* onlyLists) 
            entry.recordSize > 0 && (onlyLists == nullptr || onlyLists->test(list));
 }
 
-void Release(TElemItems& items) { TElemItems().swap(items); }
+void Release(TElemItems& items) {
+    TElemItems().swap(items);
+}
 
 }  // namespace
 

@@ -88,6 +88,8 @@ int ListKind(int list, int version) {
     return kinds[list];
 }
 
-const RecordShape& ShapeFields(int shape) { return kShapes[shape]; }
+const RecordShape& ShapeFields(int shape) {
+    return kShapes[shape];
+}
 
 }  // namespace bramtolix

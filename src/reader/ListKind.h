@@ -8,9 +8,9 @@ namespace bramtolix {
 // record's first byte; the ID is always bytes 0 to 3.
 struct RecordShape {
     int nameOffset = 0;
-    int nameBytes = 0;        // 64 (32 units) or 192 (96 units)
-    int iconOffset = -1;      // -1: the record carries no icon; otherwise 128 bytes
-    bool showLevel = false;   // show_level from byte kShowLevelOffset
+    int nameBytes = 0;       // 64 (32 units) or 192 (96 units)
+    int iconOffset = -1;     // -1: the record carries no icon; otherwise 128 bytes
+    bool showLevel = false;  // show_level from byte kShowLevelOffset
 };
 
 constexpr int kShowLevelOffset = 548;

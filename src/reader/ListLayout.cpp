@@ -73,8 +73,8 @@ int64_t SkipTalkList(ElementFile& file, int64_t position) {
     return Within(file, position, kTalkList);
 }
 
-bool ScanListLayout(const std::filesystem::path& path, const VersionLayout& layout,
-                    TListInfo& info, MessageSink& messages) {
+bool ScanListLayout(const std::filesystem::path& path, const VersionLayout& layout, TListInfo& info,
+                    MessageSink& messages) {
     ElementFile file(path);
     try {
         unsigned char versionByte = 0;
@@ -93,7 +93,8 @@ bool ScanListLayout(const std::filesystem::path& path, const VersionLayout& layo
             }
             entry.recordCount = ReadCount(file, position, list);
             if (CheckListCount(entry.recordCount, list, messages)) return false;
-            position = Within(file, position + kCountBytes + int64_t{entry.recordSize} * entry.recordCount, list);
+            position = Within(
+                file, position + kCountBytes + int64_t{entry.recordSize} * entry.recordCount, list);
             for (const BlockAfterList& block : kBlocks) {
                 if (hasBlocks && block.list == list) position = SkipBlock(file, position, block);
             }

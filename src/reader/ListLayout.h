@@ -35,8 +35,8 @@ constexpr int kTalkList = 59;
 // False, with a message naming the list, for a count out of range, a length
 // that cannot be read sensibly or a file that ends before its last list.
 // Throws ElementFileError when the file cannot be opened or read.
-bool ScanListLayout(const std::filesystem::path& path, const VersionLayout& layout,
-                    TListInfo& info, MessageSink& messages);
+bool ScanListLayout(const std::filesystem::path& path, const VersionLayout& layout, TListInfo& info,
+                    MessageSink& messages);
 
 // The position just after list 59, walked from its entry-count field at
 // `position`. Throws ReaderFault when the list reaches past the end of the file

@@ -33,7 +33,8 @@ TEST(ElemLang, ResourcesHaveTheirExactFormat) {
                            "file\x01Versão desconhecida do arquivo\x01\r\n"),
               std::string_view::npos);
     EXPECT_NE(strings.find("E_ErrInList\x01Ошибка в файле, лист\x01"
-                           "Error in file, list\x01" "Erro no arquivo, folha\x01\r\n"),
+                           "Error in file, list\x01"
+                           "Erro no arquivo, folha\x01\r\n"),
               std::string_view::npos);
     EXPECT_NE(strings.find("E_FileEndsEarly\x01Файл оборван, лист\x01The file ends too early, "
                            "list\x01O arquivo termina antes do esperado, folha\x01\r\n"),
@@ -70,7 +71,7 @@ TEST(ElemLang, FieldsCountOnlyWhenTerminated) {
         int language;
         const char16_t* text;
     } cases[] = {
-        {u"ZETA", 1, u"z1"}, {u"zeta", 2, u"z2"}, {u"Zeta", 3, u""}, {u"Zeta", 4, u""},
+        {u"ZETA", 1, u"z1"}, {u"zeta", 2, u"z2"}, {u"Zeta", 3, u""},  {u"Zeta", 4, u""},
         {u"ALPHA", 1, u""},  {u"alpha", 2, u""},  {u"mid", 4, u"m4"}, {u"MID", 1, u"m1"},
     };
     for (const Case& c : cases) {

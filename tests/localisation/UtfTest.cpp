@@ -23,10 +23,12 @@ TEST(Utf, EncodesEveryRangeAndReplacesLoneSurrogates) {
 
 TEST(Utf, DecodesAndReplacesInvalidBytes) {
     EXPECT_EQ(FromUtf8("A\xD0\x96\xE4\xB8\xAD\xF0\x9F\x98\x80"), u"AЖ中\U0001F600");
-    EXPECT_EQ(FromUtf8("\xFF" "a"), u"\uFFFDa");
-    EXPECT_EQ(FromUtf8("\xC0\x80"), u"\uFFFD\uFFFD");        // overlong
+    EXPECT_EQ(FromUtf8("\xFF"
+                       "a"),
+              u"\uFFFDa");
+    EXPECT_EQ(FromUtf8("\xC0\x80"), u"\uFFFD\uFFFD");            // overlong
     EXPECT_EQ(FromUtf8("\xED\xA0\x80"), u"\uFFFD\uFFFD\uFFFD");  // encoded surrogate
-    EXPECT_EQ(FromUtf8("\xE4\xB8"), u"\uFFFD\uFFFD");          // cut short
+    EXPECT_EQ(FromUtf8("\xE4\xB8"), u"\uFFFD\uFFFD");            // cut short
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace {
 
 const VersionLayout& LayoutOf(int version) {
     const VersionLayout* layout = FindVersionLayout(version);
-    if (layout == nullptr) throw std::invalid_argument("unsupported version " + std::to_string(version));
+    if (layout == nullptr)
+        throw std::invalid_argument("unsupported version " + std::to_string(version));
     return *layout;
 }
 
@@ -39,7 +40,9 @@ RecordBytes& RecordBytes::BytesAt(int offset, std::string_view bytes) {
     return *this;
 }
 
-RecordBytes& RecordBytes::Int32At(int offset, int64_t value) { return BytesAt(offset, Int32Bytes(value)); }
+RecordBytes& RecordBytes::Int32At(int offset, int64_t value) {
+    return BytesAt(offset, Int32Bytes(value));
+}
 
 RecordBytes& RecordBytes::Utf16At(int offset, std::u16string_view text) {
     std::string bytes;
@@ -50,11 +53,17 @@ RecordBytes& RecordBytes::Utf16At(int offset, std::u16string_view text) {
     return BytesAt(offset, bytes);
 }
 
-ElementFileBuilder::ElementFileBuilder(int version) : version_(version) { LayoutOf(version); }
+ElementFileBuilder::ElementFileBuilder(int version) : version_(version) {
+    LayoutOf(version);
+}
 
-int ElementFileBuilder::ListCount() const { return LayoutOf(version_).listCount; }
+int ElementFileBuilder::ListCount() const {
+    return LayoutOf(version_).listCount;
+}
 
-int ElementFileBuilder::RecordSize(int list) const { return LayoutOf(version_).RecordSize(list); }
+int ElementFileBuilder::RecordSize(int list) const {
+    return LayoutOf(version_).RecordSize(list);
+}
 
 RecordBytes ElementFileBuilder::Record(int list, uint32_t id) const {
     return RecordBytes(RecordSize(list)).Id(id);
@@ -116,7 +125,8 @@ std::string ElementFileBuilder::TalkListBytes() const {
         for (const TalkBlock& block : entry.blocks) {
             out += std::string(8, '\x22');
             out += Int32Bytes(static_cast<int64_t>(block.text.size()));
-            out += RecordBytes(static_cast<int>(2 * block.text.size())).Utf16At(0, block.text).Bytes();
+            out +=
+                RecordBytes(static_cast<int>(2 * block.text.size())).Utf16At(0, block.text).Bytes();
             out += Int32Bytes(block.tailRecords);
             out += std::string(static_cast<size_t>(std::max(0, block.tailRecords)) * 136, '\x33');
         }
@@ -140,7 +150,8 @@ std::string ElementFileBuilder::BuildWithStarts(std::map<int, int64_t>* starts) 
         const auto found = lists_.find(list);
         const List empty;
         const List& content = found == lists_.end() ? empty : found->second;
-        out += Int32Bytes(content.countField.value_or(static_cast<int32_t>(content.records.size())));
+        out +=
+            Int32Bytes(content.countField.value_or(static_cast<int32_t>(content.records.size())));
         for (const std::string& record : content.records) out += record;
 
         if (hasBlocks && (list == 20 || list == 100)) {
@@ -148,7 +159,8 @@ std::string ElementFileBuilder::BuildWithStarts(std::map<int, int64_t>* starts) 
             const Block emptyBlock;
             const Block& block = blockFound == blocks_.end() ? emptyBlock : blockFound->second;
             out += "\x44\x44\x44\x44";
-            out += Int32Bytes(block.lengthField.value_or(static_cast<int32_t>(block.payload.size())));
+            out +=
+                Int32Bytes(block.lengthField.value_or(static_cast<int32_t>(block.payload.size())));
             out += block.payload;
             if (list == 20) out += "\x55\x55\x55\x55";
         }
@@ -162,7 +174,9 @@ std::map<int, int64_t> ElementFileBuilder::ListStarts() const {
     return starts;
 }
 
-std::string ElementFileBuilder::Build() const { return BuildWithStarts(nullptr); }
+std::string ElementFileBuilder::Build() const {
+    return BuildWithStarts(nullptr);
+}
 
 void ElementFileBuilder::WriteTo(const std::filesystem::path& path) const {
     WriteFileBytes(path, Build());

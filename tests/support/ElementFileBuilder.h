@@ -13,7 +13,7 @@ namespace bramtolix::testing {
 // The bytes of one fixed-size record, zero-filled, with fields put at chosen
 // offsets. Fields that reach past the record's end are cut.
 class RecordBytes {
-public:
+  public:
     explicit RecordBytes(int size) : bytes_(static_cast<size_t>(size), '\0') {}
 
     RecordBytes& Int32At(int offset, int64_t value);  // little-endian, low 32 bits
@@ -23,7 +23,7 @@ public:
 
     const std::string& Bytes() const { return bytes_; }
 
-private:
+  private:
     std::string bytes_;
 };
 
@@ -42,7 +42,7 @@ struct TalkEntry {
 // list's count and records, the blocks after lists 20 and 100 (versions above
 // 7), and the nested arrays of list 59. Lists left alone hold no records.
 class ElementFileBuilder {
-public:
+  public:
     explicit ElementFileBuilder(int version);
 
     int Version() const { return version_; }
@@ -74,7 +74,7 @@ public:
     std::string Build() const;
     void WriteTo(const std::filesystem::path& path) const;
 
-private:
+  private:
     struct List {
         std::vector<std::string> records;
         std::optional<int32_t> countField;

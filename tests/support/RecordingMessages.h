@@ -10,7 +10,7 @@ namespace bramtolix::testing {
 
 // Keeps every message instead of showing it.
 class RecordingMessages : public MessageSink {
-public:
+  public:
     void ShowMessage(const std::u16string& text) override { texts.push_back(text); }
 
     // The messages as UTF-8, for readable assertions.
