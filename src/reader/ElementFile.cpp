@@ -17,7 +17,7 @@ namespace bramtolix {
 
 namespace {
 
-constexpr size_t kWindowBytes = 64 * 1024;
+constexpr size_t kWindowBytes = 16 * 1024;
 constexpr size_t kSmallRead = 64;  // reads up to this size go through the window
 
 std::string Describe(const std::filesystem::path& path, const std::string& reason) {
