@@ -1,0 +1,76 @@
+#include "Cli.h"
+
+#include <exception>
+
+#include "CommandLine.h"
+#include "Commands.h"
+
+namespace bramtolix {
+
+namespace {
+
+constexpr const char* kProgram = "bramtolix-cli";
+
+constexpr const char* kUsage =
+    "usage: bramtolix-cli info [--json] FILE | dump FILE | --help | "
+    "--version\n";
+
+constexpr const char* kHelp =
+    "bramtolix-cli: reads a game's element file (elements.data) and writes the item\n"
+    "catalogue items_ext.txt for the personal cabinet.\n"
+    "\n"
+    "  info [--json] FILE    the file's version, list count and, per list, its start,\n"
+    "                        record count and record size; the file is only scanned\n"
+    "  dump FILE             every named record, one JSON object a line: list,\n"
+    "                        numinlist, offset, id, show_level, name, icon (hex)\n"
+    "  --help                this text\n"
+    "  --version             the tool's version\n"
+    "\n"
+    "Exit status: 0 done, 1 a missing, refused or unreadable file or a failed write\n"
+    "(the message is on standard error), 2 wrong usage.\n";
+
+int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err) {
+    switch (command.command) {
+        case CommandName::Help:
+            out << kHelp;
+            return kExitSuccess;
+        case CommandName::Version:
+            out << kProgram << ' ' << BRAMTOLIX_VERSION << '\n';
+            return kExitSuccess;
+        case CommandName::Info:
+            return RunInfo(command, out, err);
+        case CommandName::Dump:
+            return RunDump(command, out, err);
+    }
+    return kExitUsage;
+}
+
+// Output that could not be written (a full disk behind a redirection, say)
+// must not end as a success.
+int CheckWritten(int status, std::ostream& out, std::ostream& err) {
+    out.flush();
+    if (status != kExitSuccess || out) return status;
+    err << kProgram << ": cannot write the output\n";
+    return kExitFailure;
+}
+
+}  // namespace
+
+int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+    CommandLine command;
+    try {
+        command = ParseCommandLine(args);
+    } catch (const UsageError& error) {
+        err << kProgram << ": " << error.what() << '\n' << kUsage;
+        return kExitUsage;
+    }
+    try {
+        return CheckWritten(RunCommand(command, out, err), out, err);
+    } catch (const std::exception& error) {
+        // The reader's and the writer's errors name the file and the reason.
+        err << error.what() << '\n';
+        return kExitFailure;
+    }
+}
+
+}  // namespace bramtolix

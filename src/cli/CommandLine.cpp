@@ -1,0 +1,80 @@
+#include "CommandLine.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace bramtolix {
+
+namespace {
+
+struct CommandWord {
+    const char* word;
+    CommandName command;
+};
+
+constexpr CommandWord kCommands[] = {
+    {"info", CommandName::Info},
+    {"dump", CommandName::Dump},
+};
+
+bool AsksForHelp(std::span<const std::string> args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& arg) { return arg == "--help" || arg == "-h"; });
+}
+
+CommandName FindCommand(const std::string& word) {
+    for (const CommandWord& known : kCommands) {
+        if (word == known.word) return known.command;
+    }
+    throw UsageError("unknown command \"" + word + "\"");
+}
+
+bool IsOption(const std::string& arg) {
+    return arg.size() > 1 && arg.front() == '-';
+}
+
+void TakeOption(CommandLine& line, std::span<const std::string> args, size_t& index,
+                const std::string& commandWord) {
+    const std::string& option = args[index];
+    if (option == "--json" && line.command == CommandName::Info) {
+        line.json = true;
+        return;
+    }
+    throw UsageError("unknown option \"" + option + "\" for " + commandWord);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string> args) {
+    if (AsksForHelp(args)) return CommandLine{};
+    if (args.empty()) throw UsageError("no command given");
+    if (args.front() == "--version") {
+        if (args.size() > 1) throw UsageError("--version takes no arguments");
+        CommandLine line;
+        line.command = CommandName::Version;
+        return line;
+    }
+
+    const std::string& commandWord = args.front();
+    CommandLine line;
+    line.command = FindCommand(commandWord);
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (size_t index = 1; index < args.size(); ++index) {
+        const std::string& arg = args[index];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && IsOption(arg)) {
+            TakeOption(line, args, index, commandWord);
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.empty()) throw UsageError(commandWord + " needs a FILE");
+    if (files.size() > 1)
+        throw UsageError(commandWord + " takes one FILE, not " + std::to_string(files.size()));
+    line.file = files.front();
+    return line;
+}
+
+}  // namespace bramtolix

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace bramtolix {
+
+enum class CommandName { Help, Version, Info, Dump };
+
+// One run of the command-line tool, as its arguments ask for it. Texts are
+// UTF-8, as typed.
+struct CommandLine {
+    CommandName command = CommandName::Help;
+    std::string file;
+    bool json = false;  // info --json
+};
+
+// Wrong usage; what() says what is wrong.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments after the program's name. "--help" anywhere asks for
+// the help; "--" ends the options, so a file may be named "-x". Throws
+// UsageError.
+CommandLine ParseCommandLine(std::span<const std::string> args);
+
+}  // namespace bramtolix

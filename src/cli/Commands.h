@@ -1,0 +1,19 @@
+#pragma once
+
+#include <ostream>
+
+#include "CommandLine.h"
+
+namespace bramtolix {
+
+// Each command answers its exit status. Errors the reader raises
+// (ElementFileError) are left to the caller.
+
+// The version, list count and every list's start, record count and record
+// size, as a table or as JSON; the file is scanned, no record is read.
+int RunInfo(const CommandLine& command, std::ostream& out, std::ostream& err);
+
+// Every extracted record, in load order, one JSON object a line.
+int RunDump(const CommandLine& command, std::ostream& out, std::ostream& err);
+
+}  // namespace bramtolix

@@ -1,0 +1,77 @@
+#include <cstdio>
+#include <string>
+
+#include "Cli.h"
+#include "Commands.h"
+#include "ElementVersion.h"
+#include "InputFile.h"
+#include "ListKind.h"
+#include "MessageLines.h"
+
+namespace bramtolix {
+
+namespace {
+
+// The number of records a full load extracts from the scanned file.
+int64_t ExtractedRecordCount(const ElementLayout& layout) {
+    const int version = layout.version->version;
+    int64_t records = 0;
+    for (int list = 1; list <= layout.version->listCount; ++list) {
+        const int32_t count = layout.ListInfo[list].recordCount;
+        if (ListKind(list, version) != 0 && count > 0) records += count;
+    }
+    return records;
+}
+
+std::string InfoJson(int version, const ElementLayout& layout) {
+    const int listCount = layout.version->listCount;
+    std::string json = "{\"version\": " + std::to_string(version) +
+                       ", \"list_count\": " + std::to_string(listCount) + ", \"lists\": [";
+    for (int list = 1; list <= listCount; ++list) {
+        const ListEntry& entry = layout.ListInfo[list];
+        if (list > 1) json += ", ";
+        json += "{\"list\": " + std::to_string(list) +
+                ", \"start\": " + std::to_string(entry.listStart) +
+                ", \"count\": " + std::to_string(entry.recordCount) +
+                ", \"size\": " + std::to_string(entry.recordSize) + "}";
+    }
+    json += "], \"records\": " + std::to_string(ExtractedRecordCount(layout)) + "}\n";
+    return json;
+}
+
+std::string InfoTable(int version, const ElementLayout& layout) {
+    const int listCount = layout.version->listCount;
+    std::string table = "Version " + std::to_string(version) + ", " + std::to_string(listCount) +
+                        " lists, " + std::to_string(ExtractedRecordCount(layout)) +
+                        " records to extract\n";
+    char line[80];
+    std::snprintf(line, sizeof line, "%5s %12s %8s %6s\n", "list", "start", "count", "size");
+    table += line;
+    for (int list = 1; list <= listCount; ++list) {
+        const ListEntry& entry = layout.ListInfo[list];
+        std::snprintf(line, sizeof line, "%5d %12lld %8d %6d\n", list,
+                      static_cast<long long>(entry.listStart), entry.recordCount, entry.recordSize);
+        table += line;
+    }
+    return table;
+}
+
+}  // namespace
+
+int RunInfo(const CommandLine& command, std::ostream& out, std::ostream& err) {
+    const auto path = PathFromUtf8(command.file);
+    if (!CheckInputExists(path, command.file, err)) return kExitFailure;
+
+    MessageLines messages;
+    ElementLayout layout;
+    int version = 0;
+    if (!SelectVersionLayout(path, version, layout, messages)) {
+        if (messages.Empty()) ReportMissingFile(command.file, err);  // gone since the check
+        messages.PrintTo(err);
+        return kExitFailure;
+    }
+    out << (command.json ? InfoJson(version, layout) : InfoTable(version, layout));
+    return kExitSuccess;
+}
+
+}  // namespace bramtolix

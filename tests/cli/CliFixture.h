@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Cli.h"
+#include "TempDir.h"
+
+namespace bramtolix::testing {
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the command-line tool in-process, with its streams captured, in a
+// temporary folder of its own.
+class CliTest : public ::testing::Test {
+  protected:
+    static CliResult Run(const std::vector<std::string>& args) {
+        std::ostringstream out;
+        std::ostringstream err;
+        CliResult result;
+        result.status = RunCli(args, out, err);
+        result.out = out.str();
+        result.err = err.str();
+        return result;
+    }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    TempDir dir_;
+};
+
+}  // namespace bramtolix::testing

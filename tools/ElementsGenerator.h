@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ElementFileBuilder.h"
+
+namespace bramtolix {
+
+struct GeneratorOptions {
+    int version = 156;
+    uint64_t seed = 1;
+    int sizeMb = 0;  // 0: a few records a list; otherwise about this many MiB
+};
+
+// The largest file the generator builds; it is held in memory while built.
+constexpr int kMaxGeneratedMb = 1024;
+
+// A synthetic element file of any supported version, the same for the same
+// options: items with names and icon paths as the game's files hold them,
+// repeated IDs across and within lists, IDs of 2^31 and above, the blocks
+// after lists 20 and 100 and nested entries in list 59. With a size, the
+// item lists hold most of the records and every list stays within the
+// record-count limit. Throws std::invalid_argument for an unsupported version
+// or a size out of range.
+testing::ElementFileBuilder GenerateElementFile(const GeneratorOptions& options);
+
+}  // namespace bramtolix
