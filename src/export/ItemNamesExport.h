@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "AtomicFile.h"
 #include "ElemList.h"
 #include "ElementItems.h"
 #include "MessageSink.h"
@@ -24,6 +25,10 @@ struct ExportSummary {
 // any failure an earlier file stays exactly as it was and FileWriteError
 // (see AtomicFile.h) is thrown with the system's description.
 ExportSummary WriteItemCatalogue(const TElemItems& items, const std::filesystem::path& outputFile);
+
+// The catalogue's lines written to `file`, which the caller commits. Throws
+// FileWriteError when a write fails.
+ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file);
 
 // "Файл сохранен в папке " + folder (with its closing separator) + CR LF +
 // "Пропущено дабл ID: " + count + report.

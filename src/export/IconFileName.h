@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "CodePageText.h"
+
+namespace bramtolix {
+
+// Icon paths in element files are text of code page 936.
+constexpr int kIconCodePage = 936;
+
+// The bytes of the file name in a stored icon path: those after its last "\"
+// or ":" byte, all of them when it has neither. The split is made on the raw
+// bytes, so the second byte of a two-byte character counts too.
+std::string_view IconFileBytes(std::string_view storedIcon);
+
+// The catalogue's icon column: the file name of a stored icon path, decoded
+// and lower-cased by the simple Unicode mapping. One object serves a whole
+// export, so its converter and buffers are made once.
+class IconFileNames {
+  public:
+    IconFileNames();
+
+    std::u16string Name(std::string_view storedIcon);
+    void AppendUtf8(std::string& out, std::string_view storedIcon);
+
+  private:
+    void DecodeLowered(std::string_view fileBytes);
+
+    CodePageDecoder decoder_;
+    std::u16string decoded_;
+    std::u16string lowered_;
+};
+
+}  // namespace bramtolix

@@ -1,0 +1,115 @@
+#include <charconv>
+#include <unordered_set>
+
+#include "IconFileName.h"
+#include "ItemNameText.h"
+#include "ItemNamesExport.h"
+#include "Utf.h"
+
+namespace bramtolix {
+
+namespace {
+
+constexpr int kItemLists[] = {4,   7,   10,  13,  16,  18,  20,  22,  23,  24,  25,  27,  28,  29,
+                              32,  34,  36,  39,  75,  76,  84,  87,  90,  95,  96,  97,  98,  99,
+                              100, 107, 108, 109, 113, 114, 115, 116, 117, 118, 119, 120, 122, 123,
+                              124, 125, 126, 131, 134, 135, 136, 141, 142, 152, 155, 163, 172, 183,
+                              185, 187, 192, 198, 199, 200, 201, 202, 213, 214, 219, 230, 231};
+
+// Lines gather in memory and go to the file in blocks of about this size.
+constexpr size_t kBlockBytes = 1 << 20;
+
+template <typename Number>
+void AppendDecimal(std::string& out, Number value) {
+    char digits[24];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end);
+}
+
+// One run of the catalogue: the IDs written so far, the duplicates skipped and
+// the block of lines not yet written.
+class CatalogueWriter {
+  public:
+    CatalogueWriter(AtomicFile& file, size_t recordCount) : file_(file) {
+        writtenIds_.reserve(recordCount);
+        block_.reserve(kBlockBytes + kBlockBytes / 4);
+    }
+
+    void Add(const TElemList& record) {
+        if (record.list >= itemLists_.size() || !itemLists_[record.list]) return;
+        if (!writtenIds_.insert(record.id).second) {
+            ReportDuplicate(record);
+            return;
+        }
+        AppendLine(record);
+        if (block_.size() >= kBlockBytes) WriteBlock();
+    }
+
+    ExportSummary Finish() {
+        WriteBlock();
+        return summary_;
+    }
+
+  private:
+    void AppendLine(const TElemList& record) {
+        AppendDecimal(block_, record.id);
+        block_.push_back('|');
+        AppendDisplayNameUtf8(block_, StoredName(record));
+        block_.push_back('|');
+        icons_.AppendUtf8(block_, StoredIcon(record));
+        block_.push_back('|');
+        AppendDecimal(block_, static_cast<int>(record.list));
+        block_.append("\r\n");
+        ++summary_.linesWritten;
+    }
+
+    void ReportDuplicate(const TElemList& record) {
+        ++summary_.duplicateCount;
+        std::u16string& report = summary_.duplicateReport;
+        report += u"\r\n";
+        report += DecimalText(static_cast<int32_t>(record.id));
+        report += u" - ";
+        report += StoredName(record);
+        report += u" (";
+        report += DecimalText(record.list);
+        report += u" list)";
+    }
+
+    void WriteBlock() {
+        file_.Write(block_);
+        block_.clear();
+    }
+
+    AtomicFile& file_;
+    const ListSet& itemLists_ = ItemListNumbers();
+    IconFileNames icons_;
+    std::unordered_set<uint32_t> writtenIds_;
+    std::string block_;
+    ExportSummary summary_;
+};
+
+}  // namespace
+
+const ListSet& ItemListNumbers() {
+    static const ListSet lists = [] {
+        ListSet set;
+        for (const int list : kItemLists) set.set(static_cast<size_t>(list));
+        return set;
+    }();
+    return lists;
+}
+
+ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file) {
+    CatalogueWriter writer(file, items.size());
+    for (const TElemList& record : items) writer.Add(record);
+    return writer.Finish();
+}
+
+ExportSummary WriteItemCatalogue(const TElemItems& items, const std::filesystem::path& outputFile) {
+    AtomicFile file(outputFile);
+    const ExportSummary summary = WriteItemCatalogue(items, file);
+    file.Commit();
+    return summary;
+}
+
+}  // namespace bramtolix

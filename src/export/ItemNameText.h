@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bramtolix {
+
+// The stored name as the catalogue shows it: control characters and spaces
+// trimmed from both ends, escaped for HTML, colour codes turned into font
+// tags, and "|" written as "!" (it separates the catalogue's columns).
+std::u16string DisplayName(std::u16string_view stored);
+
+// DisplayName appended to `out` as UTF-8. A name without any character that
+// needs rewriting is copied without building a second text.
+void AppendDisplayNameUtf8(std::string& out, std::u16string_view stored);
+
+// The text without the units up to U+0020 at its start and end.
+std::u16string_view TrimControls(std::u16string_view text);
+
+// Replaces " & < > by their HTML entities; every other unit stays.
+std::u16string HtmlEscape(std::u16string_view text);
+
+// Every occurrence of `pattern`, left to right and not overlapping, replaced
+// by `replacement`; a replacement is never searched again. An empty pattern
+// leaves the text as it is.
+std::u16string ReplaceAllText(std::u16string_view text, std::u16string_view pattern,
+                              std::u16string_view replacement);
+
+// Turns the game's colour codes into font tags. A code is "^" and the up to six
+// units after it; each pass takes the first "^" left, replaces every occurrence
+// of its code by "<font color=#" + the six units + ">" and closes the text with
+// one "</font>".
+std::u16string ReplaceColourCodes(std::u16string text);
+
+}  // namespace bramtolix
