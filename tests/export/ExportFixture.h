@@ -1,0 +1,41 @@
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ElemList.h"
+#include "TempDir.h"
+#include "Utf.h"
+
+namespace bramtolix::testing {
+
+// One extracted record, as the reader would make it.
+inline TElemList Item(int list, uint32_t id, std::u16string_view name, std::string_view icon = "") {
+    TElemList record;
+    record.list = static_cast<uint8_t>(list);
+    record.id = id;
+    std::copy_n(name.begin(), std::min(name.size(), record.name.size()), record.name.begin());
+    std::copy_n(icon.begin(), std::min(icon.size(), record.icon.size()), record.icon.begin());
+    return record;
+}
+
+// The names in a folder, sorted: shows a temporary file left behind.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder in the system's text, as the summary names it.
+inline std::u16string FolderText(const std::filesystem::path& folder) {
+    const std::u8string text = folder.u8string();
+    return FromUtf8(std::string(text.begin(), text.end())) +
+           static_cast<char16_t>(std::filesystem::path::preferred_separator);
+}
+
+}  // namespace bramtolix::testing

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ElementFileBuilder.h"
+#include "ExportFixture.h"
+#include "ItemNamesExport.h"
+#include "RecordingMessages.h"
+
+namespace bramtolix {
+namespace {
+
+using namespace testing;
+
+namespace fs = std::filesystem;
+
+constexpr int kVersion = 156;
+
+// Where version 156 keeps the name and icon of the lists used here.
+constexpr int kList4Name = 12, kList4Icon = 464;
+constexpr int kList7Name = 12, kList7Icon = 236;
+constexpr int kList39Name = 8;
+constexpr int kList1Name = 4;
+
+class GenerateItemNamesTest : public ::testing::Test {
+  protected:
+    GenerateItemNamesTest() { fs::create_directory(OutputFolder()); }
+
+    fs::path OutputFolder() const { return dir_ / "tool"; }
+    fs::path Catalogue() const { return OutputFolder() / kCatalogueFileName; }
+
+    std::u16string Write(const ElementFileBuilder& file,
+                         const std::string& name = "elements.data") {
+        file.WriteTo(dir_ / name);
+        return FromUtf8((dir_ / name).string());
+    }
+
+    bool Generate(const std::u16string& path, const ListSet* onlyLists = nullptr) {
+        return GenerateItemNames(path, Catalogue(), items_, messages_, onlyLists);
+    }
+
+    std::u16string Summary(int duplicates, const std::u16string& report = u"") const {
+        return u"Файл сохранен в папке " + FolderText(OutputFolder()) + u"\r\nПропущено дабл ID: " +
+               DecimalText(duplicates) + report;
+    }
+
+    // Four items, one of them twice, and records the export leaves out.
+    static ElementFileBuilder FileWithDuplicates() {
+        ElementFileBuilder file(kVersion);
+        file.AddRecord(1, file.Record(1, 500).Utf16At(kList1Name, u"Not an item"));
+        file.AddRecord(4, file.Record(4, 500)
+                              .Utf16At(kList4Name, u"  Fine ^ff0000Red & Blue|X ")
+                              .BytesAt(kList4Icon, "Surfaces\\Icons\\Sword.DDS"));
+        file.AddRecord(4, file.Record(4, 4294967295u).Utf16At(kList4Name, u"Last"));
+        file.AddRecord(7, file.Record(7, 500)
+                              .Utf16At(kList7Name, u" Copy|^ff ")
+                              .BytesAt(kList7Icon, "C:\xA7\xA5.DDS"));
+        file.AddRecord(7, file.Record(7, 700)
+                              .Utf16At(kList7Name, u"Щит")
+                              .BytesAt(kList7Icon, "\xD6\xD0\xCE\xC4.dds"));
+        file.AddRecord(39, file.Record(39, 4294967295u).Utf16At(kList39Name, u"Again"));
+        return file;
+    }
+
+    TempDir dir_;
+    TElemItems items_;
+    RecordingMessages messages_;
+};
+
+TEST_F(GenerateItemNamesTest, WritesTheCatalogueAndShowsTheSummary) {
+    EXPECT_TRUE(Generate(Write(FileWithDuplicates())));
+    EXPECT_EQ(ReadFileBytes(Catalogue()),
+              "500|Fine <font color=#ff0000>Red &amp; Blue!X</font>|sword.dds|4\r\n"
+              "4294967295|Last||4\r\n"
+              "700|Щит|中文.dds|7\r\n");
+    EXPECT_EQ(messages_.texts, std::vector<std::u16string>{Summary(
+                                   2, u"\r\n500 -  Copy|^ff  (7 list)\r\n-1 - Again (39 list)")});
+    EXPECT_EQ(FolderEntries(OutputFolder()), std::vector<std::string>{kCatalogueFileName});
+}
+
+TEST_F(GenerateItemNamesTest, SecondExportReplacesTheFirst) {
+    ASSERT_TRUE(Generate(Write(FileWithDuplicates())));
+    ElementFileBuilder second(kVersion);
+    second.AddRecord(4, second.Record(4, 9).Utf16At(kList4Name, u"Only"));
+    messages_.texts.clear();
+
+    EXPECT_TRUE(Generate(Write(second, "second.data")));
+    EXPECT_EQ(ReadFileBytes(Catalogue()), "9|Only||4\r\n");
+    EXPECT_EQ(messages_.texts, std::vector<std::u16string>{Summary(0)});
+}
+
+TEST_F(GenerateItemNamesTest, FileWithoutItemsGivesAnEmptyCatalogue) {
+    ElementFileBuilder file(kVersion);
+    file.AddRecord(1, file.Record(1, 1).Utf16At(kList1Name, u"Not an item"));
+    WriteFileBytes(Catalogue(), "earlier\r\n");
+
+    EXPECT_TRUE(Generate(Write(file)));
+    EXPECT_TRUE(fs::exists(Catalogue()));
+    EXPECT_EQ(ReadFileBytes(Catalogue()), "");
+    EXPECT_EQ(messages_.texts, std::vector<std::u16string>{Summary(0)});
+}
+
+TEST_F(GenerateItemNamesTest, LoadLimitedToChosenListsWritesOnlyThose) {
+    ListSet onlyList7;
+    onlyList7.set(7);
+    EXPECT_TRUE(Generate(Write(FileWithDuplicates()), &onlyList7));
+    EXPECT_EQ(ReadFileBytes(Catalogue()),
+              "500|Copy!<font color=#ff></font>|д.dds|7\r\n"
+              "700|Щит|中文.dds|7\r\n");
+    EXPECT_EQ(messages_.texts, std::vector<std::u16string>{Summary(0)});
+}
+
+// Nothing is written when the path is refused or the load fails: an earlier
+// catalogue stays as it was.
+TEST_F(GenerateItemNamesTest, RefusedPathsShowTheirMessageAndWriteNothing) {
+    const std::u16string data = Write(FileWithDuplicates());
+    const std::u16string folder = FromUtf8(dir_.Path().string());
+    const struct {
+        std::u16string typed;
+        std::u16string message;
+    } cases[] = {
+        {u"", u"Сначала выберите файл"},
+        {folder + u"/missing.data", folder + u"/missing.data не найден"},
+        {u" " + data + u" ", u" " + data + u"  не найден"},
+        {u"\"" + data + u"\"", u"\"" + data + u"\" не найден"},
+        {folder, folder + u" не найден"},
+        {data + u"\xD800", data + u"\xD800 не найден"},
+    };
+    WriteFileBytes(Catalogue(), "earlier\r\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.typed));
+        messages_.texts.clear();
+        EXPECT_FALSE(Generate(c.typed));
+        EXPECT_EQ(messages_.texts, std::vector<std::u16string>{c.message});
+        EXPECT_EQ(ReadFileBytes(Catalogue()), "earlier\r\n");
+    }
+}
+
+TEST_F(GenerateItemNamesTest, FailedLoadShowsOnlyTheReadersMessage) {
+    ElementFileBuilder file = FileWithDuplicates();
+    file.SetCountField(10, -1);
+    WriteFileBytes(Catalogue(), "earlier\r\n");
+
+    EXPECT_FALSE(Generate(Write(file)));
+    ASSERT_EQ(messages_.texts.size(), 1u);
+    EXPECT_EQ(messages_.texts[0].find(u"Файл сохранен"), std::u16string::npos);
+    EXPECT_EQ(ReadFileBytes(Catalogue()), "earlier\r\n");
+}
+
+TEST_F(GenerateItemNamesTest, UnreadableFileShowsTheReadError) {
+    const std::u16string data = Write(FileWithDuplicates());
+    fs::permissions(dir_ / "elements.data", fs::perms::none);
+    if (std::ifstream(dir_ / "elements.data").good()) {
+        GTEST_SKIP() << "this user (root) reads the file anyway";
+    }
+    EXPECT_FALSE(Generate(data));
+    ASSERT_EQ(messages_.texts.size(), 1u);
+    EXPECT_NE(messages_.texts[0].find(data), std::u16string::npos);
+    EXPECT_FALSE(fs::exists(Catalogue()));
+}
+
+// A write that fails reaches the caller: no summary, no file left behind.
+TEST_F(GenerateItemNamesTest, WriteFailureReachesTheCallerWithoutSummary) {
+    const std::u16string data = Write(FileWithDuplicates());
+    fs::remove(OutputFolder());
+    EXPECT_THROW(Generate(data), FileWriteError);
+    EXPECT_TRUE(messages_.texts.empty());
+    EXPECT_FALSE(fs::exists(OutputFolder()));
+}
+
+}  // namespace
+}  // namespace bramtolix

@@ -1,0 +1,59 @@
+#include "IconFileName.h"
+
+#include <gtest/gtest.h>
+
+#include "Utf.h"
+
+namespace bramtolix {
+namespace {
+
+TEST(IconFileName, KeepsTheFileNameDecodedAndLowerCased) {
+    const struct {
+        const char* name;
+        std::string stored;
+        std::string utf8;
+    } cases[] = {
+        {"folders", "Surfaces\\Icons\\Sword.DDS", "sword.dds"},
+        {"no separator", "Sword.DDS", "sword.dds"},
+        {"ends with a separator", "Surfaces\\Icons\\", ""},
+        {"empty", "", ""},
+        {"drive", "C:icon.DDS", "icon.dds"},
+        {"last of either", "a:b\\c:D.dds", "d.dds"},
+        {"Chinese", "Icons\\\xD6\xD0\xCE\xC4.DDS", "\xE4\xB8\xAD\xE6\x96\x87.dds"},
+        // the second byte of U+661E is 0x5C and splits the path
+        {"trail byte 0x5C",
+         "Icons\\\x95\x5C"
+         "Abc.DDS",
+         "abc.dds"},
+        {"lead byte at the end", "\xD6\xD0\x95", "\xE4\xB8\xAD\xEF\xBF\xBD"},
+        {"full-width", "\xA3\xC1\xA3\xC2.dds", "\xEF\xBD\x81\xEF\xBD\x82.dds"},
+        {"Cyrillic and Greek", "\xA7\xA5\xA6\xB2.dds", "\xD0\xB4\xCF\x83.dds"},
+        {"no case", "\xA8\xA6-1.DDS", "\xC3\xA9-1.dds"},
+        {"euro at 0x80", "\x80.dds", "\xE2\x82\xAC.dds"},
+        {"invalid bytes", "a\x81", "a\xEF\xBF\xBD"},
+    };
+    IconFileNames icons;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string line = "x|";
+        icons.AppendUtf8(line, c.stored);
+        EXPECT_EQ(line, "x|" + c.utf8);
+        EXPECT_EQ(ToUtf8(icons.Name(c.stored)), c.utf8);
+    }
+}
+
+TEST(IconFileName, SplitsOnRawBytes) {
+    EXPECT_EQ(IconFileBytes("a\\b:c"), "c");
+    EXPECT_EQ(IconFileBytes("x\x81:y"), "y");
+    EXPECT_EQ(IconFileBytes("plain"), "plain");
+}
+
+TEST(CodePageText, DecodesWindowsCodePages) {
+    EXPECT_EQ(DecodeCodePageText("", 936), u"");
+    EXPECT_EQ(DecodeCodePageText("A\xD6\xD0", 936), u"A\u4E2D");
+    EXPECT_EQ(DecodeCodePageText("\xC4\xE8", 1251), u"\u0414\u0438");
+    EXPECT_THROW(CodePageDecoder(1), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace bramtolix

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ElementFileBuilder.h"
+#include "ExportFixture.h"
+#include "ItemNamesExport.h"
+
+namespace bramtolix {
+namespace {
+
+using namespace testing;
+
+class ItemCatalogueTest : public ::testing::Test {
+  protected:
+    std::filesystem::path Catalogue() const { return dir_ / kCatalogueFileName; }
+
+    std::string Write(const TElemItems& items) {
+        summary_ = WriteItemCatalogue(items, Catalogue());
+        return ReadFileBytes(Catalogue());
+    }
+
+    TempDir dir_;
+    ExportSummary summary_;
+};
+
+TEST_F(ItemCatalogueTest, WritesOneUtf8LineAnItemWithCrLf) {
+    const std::string file = Write({
+        Item(4, 123, u" ^ff0000Меч|1 ", "Surfaces\\Icons\\Sword.DDS"),
+        Item(39, 0, u"Card"),
+        Item(231, 4294967295u, u"", "C:LAST.dds"),
+        Item(120, 7,
+             u"A\xD800"
+             u"B\xDC00"),
+    });
+    EXPECT_EQ(file,
+              "123|<font color=#ff0000>Меч!1</font>|sword.dds|4\r\n"
+              "0|Card||39\r\n"
+              "4294967295||last.dds|231\r\n"
+              "7|A\xEF\xBF\xBD"
+              "B\xEF\xBF\xBD||120\r\n");
+    EXPECT_EQ(summary_.linesWritten, 4);
+    EXPECT_EQ(summary_.duplicateCount, 0);
+    EXPECT_EQ(summary_.duplicateReport, u"");
+}
+
+TEST_F(ItemCatalogueTest, FirstRecordOfAnIdWinsAndLaterOnesAreReported) {
+    const std::string file = Write({
+        Item(4, 10, u"Sword"),
+        Item(4, 2147483648u, u"High"),
+        Item(4, 10, u" Again^ff|"),  // same list
+        Item(7, 10, u"Other"),       // another list
+        Item(7, 4294967295u, u"Max"),
+        Item(10, 2147483648u, u"High again"),
+        Item(13, 4294967295u, u"Max again"),
+    });
+    EXPECT_EQ(file,
+              "10|Sword||4\r\n"
+              "2147483648|High||4\r\n"
+              "4294967295|Max||7\r\n");
+    EXPECT_EQ(summary_.duplicateCount, 4);
+    EXPECT_EQ(summary_.duplicateReport,
+              u"\r\n10 -  Again^ff| (4 list)"
+              u"\r\n10 - Other (7 list)"
+              u"\r\n-2147483648 - High again (10 list)"
+              u"\r\n-1 - Max again (13 list)");
+}
+
+TEST_F(ItemCatalogueTest, OnlyItemListsAreWrittenOrReported) {
+    ASSERT_EQ(ItemListNumbers().count(), 69u);
+    const int notItems[] = {1, 2, 3, 5, 38, 40, 59, 74, 101, 204, 229};
+    for (const int list : notItems) EXPECT_FALSE(ItemListNumbers()[list]) << list;
+
+    const std::string file = Write({
+        Item(1, 5, u"Not an item"),
+        Item(4, 5, u"Item"),
+        Item(5, 5, u"Not an item either"),
+        Item(255, 6, u"No such list"),
+    });
+    EXPECT_EQ(file, "5|Item||4\r\n");
+    EXPECT_EQ(summary_.duplicateCount, 0);
+}
+
+TEST_F(ItemCatalogueTest, NoItemsGiveAnEmptyFile) {
+    EXPECT_EQ(Write({Item(1, 1, u"Not an item")}), "");
+    EXPECT_TRUE(std::filesystem::exists(Catalogue()));
+    EXPECT_EQ(summary_.linesWritten, 0);
+    EXPECT_EQ(summary_.duplicateCount, 0);
+}
+
+// The lines go to the file in blocks: none may be lost or repeated at the seams.
+TEST_F(ItemCatalogueTest, ManyLinesAreWrittenWhole) {
+    TElemItems items;
+    std::string expected;
+    for (uint32_t id = 0; id < 60000; ++id) {
+        const std::u16string name = u"Item " + DecimalText(id) + u" &";
+        items.push_back(Item(4, id, name, "Icons\\X.dds"));
+        expected += std::to_string(id) + "|Item " + std::to_string(id) + " &amp;|x.dds|4\r\n";
+    }
+    EXPECT_EQ(Write(items), expected);
+}
+
+// A write that fails part way leaves the earlier catalogue and no other file.
+TEST_F(ItemCatalogueTest, FailedWriteKeepsTheEarlierCatalogue) {
+    WriteFileBytes(Catalogue(), "earlier\r\n");
+    const TElemItems items = {Item(4, 1, u"One"), Item(4, 2, u"Two")};
+    try {
+        AtomicFile file(Catalogue(), 10);
+        WriteItemCatalogue(items, file);
+        file.Commit();
+        FAIL() << "the write did not fail";
+    } catch (const FileWriteError& error) {
+        EXPECT_NE(std::string(error.what()).find(std::strerror(ENOSPC)), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(ReadFileBytes(Catalogue()), "earlier\r\n");
+    EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{kCatalogueFileName});
+}
+
+TEST(SummaryText, NamesTheFolderAndEveryDuplicate) {
+    ExportSummary summary;
+    EXPECT_EQ(SummaryText(u"/srv/tool/", summary),
+              u"Файл сохранен в папке /srv/tool/\r\nПропущено дабл ID: 0");
+    summary.duplicateCount = 2;
+    summary.duplicateReport = u"\r\n1 - A (4 list)\r\n-1 - B (7 list)";
+    EXPECT_EQ(SummaryText(u"C:\\Tool\\", summary),
+              u"Файл сохранен в папке C:\\Tool\\\r\nПропущено дабл ID: 2"
+              u"\r\n1 - A (4 list)\r\n-1 - B (7 list)");
+}
+
+}  // namespace
+}  // namespace bramtolix

@@ -1,0 +1,74 @@
+#include "ItemNameText.h"
+
+#include <gtest/gtest.h>
+
+#include "Utf.h"
+
+namespace bramtolix {
+namespace {
+
+struct TextCase {
+    std::u16string in;
+    std::u16string out;
+};
+
+TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesPipes) {
+    const TextCase cases[] = {
+        {u"  Fine ^ff0000Red & Blue|X ", u"Fine <font color=#ff0000>Red &amp; Blue!X</font>"},
+        // trimming: only units up to U+0020, only at the ends
+        {u"", u""},
+        {u" \t\r\n\x01\x1f ", u""},
+        {u"\x1f"
+         u"A B\r\nC\t",
+         u"A B\r\nC"},
+        {u"\u00a0Name\u3000", u"\u00a0Name\u3000"},
+        // colour codes
+        {u"Gold^", u"Gold<font color=#></font>"},
+        {u"Gold^ab", u"Gold<font color=#ab></font>"},
+        {u"^ff0000A^ff0000B", u"<font color=#ff0000>A<font color=#ff0000>B</font>"},
+        {u"^ff0000A^00ff00B", u"<font color=#ff0000>A<font color=#00ff00>B</font></font>"},
+        {u"^12^456X", u"<font color=#12<font color=#456>X<>/font></font>"},
+        {u"^^", u"<font color=#<font color=#></fon>t></font>"},
+        // escaping comes first, so the colour may hold an entity, the tags never
+        {u"^a&b", u"<font color=#a&amp;>b</font>"},
+        {u"\"Tom's\" <b>&amp;", u"&quot;Tom's&quot; &lt;b&gt;&amp;amp;"},
+        // "|" goes last, also inside a tag
+        {u"A|B||", u"A!B!!"},
+        {u"^ab|cdeX", u"<font color=#ab!cde>X</font>"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.in));
+        EXPECT_EQ(DisplayName(c.in), c.out);
+        std::string utf8 = "kept|";
+        AppendDisplayNameUtf8(utf8, c.in);
+        EXPECT_EQ(utf8, "kept|" + ToUtf8(c.out));
+    }
+}
+
+TEST(ItemNameText, HtmlEscapeReplacesOnlyFourCharacters) {
+    const TextCase cases[] = {
+        {u"", u""},
+        {u"\"&<>", u"&quot;&amp;&lt;&gt;"},
+        {u"'a' &amp; \u00ab\u00bb", u"'a' &amp;amp; \u00ab\u00bb"},
+        {u"<<>>", u"&lt;&lt;&gt;&gt;"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(HtmlEscape(c.in), c.out) << ToUtf8(c.in);
+}
+
+TEST(ItemNameText, ReplaceAllTextGoesLeftToRightWithoutSearchingReplacements) {
+    const struct {
+        std::u16string text, pattern, replacement, result;
+    } cases[] = {
+        {u"abc", u"", u"X", u"abc"},    {u"aaa", u"aa", u"b", u"ba"},
+        {u"ab", u"a", u"aa", u"aab"},   {u"Aa", u"a", u"x", u"Ax"},
+        {u"abab", u"ab", u"", u""},     {u"abc", u"abcd", u"x", u"abc"},
+        {u"x|y|", u"|", u"!", u"x!y!"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplaceAllText(c.text, c.pattern, c.replacement), c.result)
+            << ToUtf8(c.text) << " / " << ToUtf8(c.pattern);
+    }
+}
+
+}  // namespace
+}  // namespace bramtolix
