@@ -12,22 +12,38 @@ namespace {
 constexpr const char* kProgram = "bramtolix-cli";
 
 constexpr const char* kUsage =
-    "usage: bramtolix-cli info [--json] FILE | dump FILE | --help | "
+    "usage: bramtolix-cli info [--json] FILE | dump "
+    "FILE | export FILE [-o OUT] | --help | "
     "--version\n";
 
 constexpr const char* kHelp =
-    "bramtolix-cli: reads a game's element file (elements.data) and writes the item\n"
+    "bramtolix-cli: reads a game's element file (elements.data) and writes the "
+    "item\n"
     "catalogue items_ext.txt for the personal cabinet.\n"
     "\n"
-    "  info [--json] FILE    the file's version, list count and, per list, its start,\n"
-    "                        record count and record size; the file is only scanned\n"
-    "  dump FILE             every named record, one JSON object a line: list,\n"
-    "                        numinlist, offset, id, show_level, name, icon (hex)\n"
+    "  info [--json] FILE    the file's version, list count and, per list, its "
+    "start,\n"
+    "                        record count and record size; the file is only "
+    "scanned\n"
+    "  dump FILE             every named record, one JSON object a line: "
+    "list,\n"
+    "                        numinlist, offset, id, show_level, name, icon "
+    "(hex)\n"
+    "  export FILE [-o OUT]  writes the catalogue to OUT (default: "
+    "items_ext.txt in the\n"
+    "                        current folder) and prints the summary; an "
+    "earlier OUT is\n"
+    "                        replaced only when the new one is complete\n"
     "  --help                this text\n"
     "  --version             the tool's version\n"
     "\n"
-    "Exit status: 0 done, 1 a missing, refused or unreadable file or a failed write\n"
-    "(the message is on standard error), 2 wrong usage.\n";
+    "Exit status: 0 done, 1 a missing, refused or unreadable file or a failed "
+    "write\n"
+    "(the message is on standard error), 2 wrong usage.\n"
+    "\n"
+    "Example:\n"
+    "  bramtolix-cli export /srv/game/data/elements.data -o "
+    "/var/www/cabinet/items_ext.txt\n";
 
 int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err) {
     switch (command.command) {
@@ -41,6 +57,8 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
             return RunInfo(command, out, err);
         case CommandName::Dump:
             return RunDump(command, out, err);
+        case CommandName::Export:
+            return RunExport(command, out, err);
     }
     return kExitUsage;
 }

@@ -15,6 +15,7 @@ struct CommandWord {
 constexpr CommandWord kCommands[] = {
     {"info", CommandName::Info},
     {"dump", CommandName::Dump},
+    {"export", CommandName::Export},
 };
 
 bool AsksForHelp(std::span<const std::string> args) {
@@ -38,6 +39,11 @@ void TakeOption(CommandLine& line, std::span<const std::string> args, size_t& in
     const std::string& option = args[index];
     if (option == "--json" && line.command == CommandName::Info) {
         line.json = true;
+        return;
+    }
+    if (option == "-o" && line.command == CommandName::Export) {
+        if (index + 1 >= args.size()) throw UsageError("-o needs a file name");
+        line.output = args[++index];
         return;
     }
     throw UsageError("unknown option \"" + option + "\" for " + commandWord);

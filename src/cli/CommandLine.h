@@ -7,14 +7,15 @@
 
 namespace bramtolix {
 
-enum class CommandName { Help, Version, Info, Dump };
+enum class CommandName { Help, Version, Info, Dump, Export };
 
 // One run of the command-line tool, as its arguments ask for it. Texts are
 // UTF-8, as typed.
 struct CommandLine {
     CommandName command = CommandName::Help;
     std::string file;
-    bool json = false;  // info --json
+    bool json = false;                  // info --json
+    std::optional<std::string> output;  // export -o OUT
 };
 
 // Wrong usage; what() says what is wrong.

@@ -16,4 +16,8 @@ int RunInfo(const CommandLine& command, std::ostream& out, std::ostream& err);
 // Every extracted record, in load order, one JSON object a line.
 int RunDump(const CommandLine& command, std::ostream& out, std::ostream& err);
 
+// Writes the item catalogue to OUT (default items_ext.txt in the current
+// folder) and prints the summary.
+int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err);
+
 }  // namespace bramtolix

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "ElementVersion.h"
 #include "InputFile.h"
+#include "ItemNamesExport.h"
 #include "ListKind.h"
 #include "MessageLines.h"
 
@@ -12,15 +13,23 @@ namespace bramtolix {
 
 namespace {
 
-// The number of records a full load extracts from the scanned file.
-int64_t ExtractedRecordCount(const ElementLayout& layout) {
+// How many records a load extracts from the scanned file: a full load, and
+// the export's load of the item lists.
+struct RecordCounts {
+    int64_t all = 0;
+    int64_t inItemLists = 0;
+};
+
+RecordCounts CountRecords(const ElementLayout& layout) {
     const int version = layout.version->version;
-    int64_t records = 0;
+    RecordCounts counts;
     for (int list = 1; list <= layout.version->listCount; ++list) {
         const int32_t count = layout.ListInfo[list].recordCount;
-        if (ListKind(list, version) != 0 && count > 0) records += count;
+        if (ListKind(list, version) == 0 || count <= 0) continue;
+        counts.all += count;
+        if (ItemListNumbers().test(static_cast<size_t>(list))) counts.inItemLists += count;
     }
-    return records;
+    return counts;
 }
 
 std::string InfoJson(int version, const ElementLayout& layout) {
@@ -35,15 +44,18 @@ std::string InfoJson(int version, const ElementLayout& layout) {
                 ", \"count\": " + std::to_string(entry.recordCount) +
                 ", \"size\": " + std::to_string(entry.recordSize) + "}";
     }
-    json += "], \"records\": " + std::to_string(ExtractedRecordCount(layout)) + "}\n";
+    const RecordCounts records = CountRecords(layout);
+    json += "], \"records\": " + std::to_string(records.all) +
+            ", \"item_records\": " + std::to_string(records.inItemLists) + "}\n";
     return json;
 }
 
 std::string InfoTable(int version, const ElementLayout& layout) {
     const int listCount = layout.version->listCount;
+    const RecordCounts records = CountRecords(layout);
     std::string table = "Version " + std::to_string(version) + ", " + std::to_string(listCount) +
-                        " lists, " + std::to_string(ExtractedRecordCount(layout)) +
-                        " records to extract\n";
+                        " lists, " + std::to_string(records.all) + " records to extract, " +
+                        std::to_string(records.inItemLists) + " of them in item lists\n";
     char line[80];
     std::snprintf(line, sizeof line, "%5s %12s %8s %6s\n", "list", "start", "count", "size");
     table += line;

@@ -22,8 +22,11 @@ TEST_F(CliTest, ArgumentsDecideTheStatusAndTheStream) {
         {{"dump", "a", "b"}, 2, "", "dump takes one FILE"},
         {{"info", "--bogus", "f"}, 2, "", "unknown option \"--bogus\" for info"},
         {{"dump", "--json", "f"}, 2, "", "unknown option \"--json\" for dump"},
+        {{"info", "-o", "x", "f"}, 2, "", "unknown option \"-o\" for info"},
+        {{"export"}, 2, "", "export needs a FILE"},
+        {{"export", "f", "-o"}, 2, "", "-o needs a file name"},
         {{"--version", "f"}, 2, "", usage},
-        {{"--help"}, 0, "info [--json] FILE", ""},
+        {{"--help"}, 0, "export FILE [-o OUT]", ""},
         {{"dump", "f", "-h"}, 0, "dump FILE", ""},
         {{"--version"}, 0, "bramtolix-cli 1.9\n", ""},
     };
@@ -71,19 +74,20 @@ TEST_F(CliTest, InfoJsonGivesEveryListsStartCountAndSize) {
     };
     EXPECT_NE(result.out.find(entry(4, 1, 1404)), std::string::npos);
     EXPECT_NE(result.out.find(entry(59, 0, 0) + ", " + entry(60, 0, 476)), std::string::npos);
-    EXPECT_NE(result.out.find(entry(119, 0, 368) + "], \"records\": 3}\n"), std::string::npos);
+    EXPECT_NE(result.out.find(entry(119, 0, 368) + "], \"records\": 3, \"item_records\": 1}\n"),
+              std::string::npos);
 }
 
 TEST_F(CliTest, InfoCountsOnlyTheRecordsThatALoadExtracts) {
     ElementFileBuilder builder(156);
-    builder.AddRecords(4, 3).AddRecords(204, 5).AddRecords(231, 1);
+    builder.AddRecords(1, 2).AddRecords(4, 3).AddRecords(204, 5).AddRecords(231, 1);
     builder.WriteTo(PathOf("e.data"));
 
     const CliResult table = Run({"info", PathOf("e.data")});
 
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(table.out.substr(0, table.out.find('\n')),
-              "Version 156, 231 lists, 4 records to extract");
+              "Version 156, 231 lists, 6 records to extract, 4 of them in item lists");
 }
 
 TEST_F(CliTest, DumpWritesOneJsonLineARecordInLoadOrder) {

@@ -1,0 +1,55 @@
+#include <filesystem>
+#include <system_error>
+
+#include "AtomicFile.h"
+#include "Cli.h"
+#include "Commands.h"
+#include "InputFile.h"
+#include "ItemNamesExport.h"
+#include "MessageLines.h"
+#include "Utf.h"
+
+namespace bramtolix {
+
+// bench/run-bench computes the export's memory target with this size.
+static_assert(sizeof(TElemList) == 672);
+
+namespace {
+
+// The catalogue replaces a file by renaming a new one over it: a device, a
+// pipe or a folder at that path must not be replaced.
+bool IsFileOrNothing(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
+}  // namespace
+
+int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err) {
+    const std::string output = command.output.value_or(kCatalogueFileName);
+    const auto outputFile = std::filesystem::absolute(PathFromUtf8(output));
+    if (!IsFileOrNothing(outputFile)) {
+        err << "Cannot write \"" << output << "\": not a regular file\n";
+        return kExitFailure;
+    }
+    MessageLines messages;
+    TElemItems items;
+    try {
+        // Only the item lists are loaded: the same catalogue, a cheaper load.
+        const bool written = GenerateItemNames(FromUtf8(command.file), outputFile, items, messages,
+                                               &ItemListNumbers());
+        messages.PrintTo(written ? out : err);
+        if (written) return kExitSuccess;
+        // The core stays silent only when memory could not hold every record.
+        if (messages.Empty()) {
+            err << "No catalogue written: \"" << command.file << "\" could not be read whole\n";
+        }
+        return kExitFailure;
+    } catch (const FileWriteError& error) {
+        err << error.what() << '\n';
+        return kExitFailure;
+    }
+}
+
+}  // namespace bramtolix

@@ -1,0 +1,165 @@
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "CliFixture.h"
+#include "ElementFileBuilder.h"
+
+namespace bramtolix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kEarlierCatalogue = "1|Old||4\r\n";
+
+// Works in another folder for a while.
+class CurrentFolder {
+  public:
+    explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) {
+        fs::current_path(folder);
+    }
+    ~CurrentFolder() { fs::current_path(previous_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+  private:
+    fs::path previous_;
+};
+
+// The names in a folder, to show that nothing was left behind.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ExportCommandTest : public CliTest {
+  protected:
+    // Item 5 in lists 4 and 7 (the second copy is a duplicate) and a record
+    // of list 1, which is no item list.
+    std::string WriteItems(const std::string& name = "e.data") {
+        ElementFileBuilder builder(156);
+        builder.AddRecord(4, builder.Record(4, 5).Utf16At(12, u"Sword").BytesAt(464, "I\\A.DDS"));
+        builder.AddRecord(7, builder.Record(7, 5).Utf16At(12, u"Copy"));
+        builder.AddRecord(1, builder.Record(1, 6).Utf16At(4, u"Plain"));
+        builder.WriteTo(PathOf(name));
+        return PathOf(name);
+    }
+};
+
+TEST_F(ExportCommandTest, WritesTheCatalogueAndPrintsTheSummary) {
+    const std::string file = WriteItems();
+    WriteFileBytes(PathOf("items.txt"), kEarlierCatalogue);
+
+    const CliResult result = Run({"export", file, "-o", PathOf("items.txt")});
+
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "Файл сохранен в папке " + dir_.Path().string() +
+                              "/\r\nПропущено дабл ID: 1\r\n5 - Copy (7 list)\n");
+    EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), "5|Sword|a.dds|4\r\n");
+    EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"e.data", "items.txt"}));
+}
+
+TEST_F(ExportCommandTest, ARelativeOutputLiesInTheCurrentFolder) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string written;  // relative to the current folder
+    };
+    const Case cases[] = {
+        {{}, "items_ext.txt"},
+        {{"-o", "out.txt"}, "out.txt"},
+        {{"-o", "sub/out.txt"}, "sub/out.txt"},
+    };
+    WriteItems();
+    fs::create_directory(PathOf("sub"));
+    const CurrentFolder inDir(dir_.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        std::vector<std::string> args{"export", "e.data"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+
+        const CliResult result = Run(args);
+
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(ReadFileBytes(PathOf(c.written)), "5|Sword|a.dds|4\r\n");
+        const std::string folder = (dir_.Path() / c.written).parent_path().string() + "/";
+        EXPECT_EQ(result.out.rfind("Файл сохранен в папке " + folder + "\r\n", 0), 0u)
+            << result.out;
+    }
+}
+
+// The builder's bytes with another version byte in front.
+std::string WithVersionByte(int version) {
+    std::string bytes = ElementFileBuilder(7).AddRecords(4, 1).Build();
+    bytes[0] = static_cast<char>(version);
+    return bytes;
+}
+
+TEST_F(ExportCommandTest, ARefusedFileLeavesAnEarlierCatalogueUntouched) {
+    struct Case {
+        const char* name;
+        std::string file;  // as typed
+        std::string err;
+    };
+    WriteFileBytes(PathOf("v8.data"), WithVersionByte(8));
+    WriteFileBytes(PathOf("bad-count.data"), ElementFileBuilder(156).SetCountField(7, -1).Build());
+    WriteFileBytes(PathOf("cut.data"),
+                   ElementFileBuilder(156).AddRecords(4, 2).Build().substr(0, 1000));
+    fs::create_directory(PathOf("folder.data"));
+    const Case cases[] = {
+        {"unsupported version", PathOf("v8.data"), "Unknown version of the file: 8\n"},
+        {"count out of range", PathOf("bad-count.data"), "Error in file, list 7 ;)\n"},
+        {"cut short", PathOf("cut.data"), "The file ends too early, list 4\n"},
+        {"missing", PathOf("missing.data"), PathOf("missing.data") + " не найден\n"},
+        {"a folder", PathOf("folder.data"), PathOf("folder.data") + " не найден\n"},
+        {"empty path", "", "Сначала выберите файл\n"},
+    };
+    WriteFileBytes(PathOf("items.txt"), kEarlierCatalogue);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliResult result = Run({"export", c.file, "-o", PathOf("items.txt")});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), kEarlierCatalogue);
+    }
+}
+
+TEST_F(ExportCommandTest, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
+    const std::string file = WriteItems();
+    fs::create_directories(PathOf("taken"));
+    WriteFileBytes(PathOf("taken/keep.txt"), kEarlierCatalogue);
+    ASSERT_EQ(mkfifo(PathOf("pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string output;
+        std::string errPart;  // the output's name and the reason
+    };
+    const Case cases[] = {
+        {PathOf("taken"), "Cannot write \"" + PathOf("taken") + "\": not a regular file"},
+        {PathOf("pipe"), "Cannot write \"" + PathOf("pipe") + "\": not a regular file"},
+        {PathOf("missing/items.txt"),
+         "\"" + PathOf("missing/items.txt") + "\": No such file or directory"},
+        {PathOf("e.data/items.txt"), "\"" + PathOf("e.data/items.txt") + "\": Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const CliResult result = Run({"export", file, "-o", c.output});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.errPart), std::string::npos) << result.err;
+        EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"e.data", "pipe", "taken"}));
+        EXPECT_EQ(fs::status(PathOf("pipe")).type(), fs::file_type::fifo);
+        EXPECT_EQ(Names(PathOf("taken")), std::vector<std::string>{"keep.txt"});
+        EXPECT_EQ(ReadFileBytes(PathOf("taken/keep.txt")), kEarlierCatalogue);
+    }
+}
+
+}  // namespace
+}  // namespace bramtolix::testing
