@@ -1,0 +1,39 @@
+#include "Application.h"
+
+#include <QApplication>
+
+#include "HistoryForm.h"
+#include "MainForm.h"
+#include "ModalMessageBoxes.h"
+#include "Skin.h"
+#include "WindowPlacement.h"
+
+namespace bramtolix {
+
+ApplicationWindows CreateApplicationWindows(const QString& executableFolder, MessageBoxes& boxes) {
+    ApplicationWindows windows;
+    windows.BramtolixMainForm = std::make_unique<TBramtolixMainForm>(executableFolder, boxes);
+    windows.HistoryFrm = new THistoryFrm(windows.BramtolixMainForm.get());
+    THistoryFrm* history = windows.HistoryFrm;
+    QObject::connect(
+        windows.BramtolixMainForm.get(), &TBramtolixMainForm::HistoryRequested, history,
+        [history, &boxes] { ReportErrors(boxes, [history] { history->ShowHistory(); }); });
+    return windows;
+}
+
+int RunApplication(QApplication& application) {
+    QApplication::setApplicationName(QStringLiteral("Bramtolix"));
+    QApplication::setWindowIcon(ApplicationIcon());
+    ApplySkin(application);
+
+    ModalMessageBoxes boxes;
+    const ApplicationWindows windows =
+        CreateApplicationWindows(QCoreApplication::applicationDirPath(), boxes);
+    TBramtolixMainForm& mainForm = *windows.BramtolixMainForm;
+    mainForm.adjustSize();
+    CentreOnScreen(mainForm);
+    mainForm.show();
+    return application.exec();
+}
+
+}  // namespace bramtolix

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QApplication;
+
+namespace bramtolix {
+
+class MessageBoxes;
+class TBramtolixMainForm;
+class THistoryFrm;
+
+// The windows of the program, created hidden: the main window first, the
+// update history window second (owned by the main window).
+struct ApplicationWindows {
+    std::unique_ptr<TBramtolixMainForm> BramtolixMainForm;
+    THistoryFrm* HistoryFrm = nullptr;
+};
+
+// Creates both windows and lets the main window's history button show the
+// history window; errors on the way reach `boxes`, which must outlive them.
+ApplicationWindows CreateApplicationWindows(const QString& executableFolder, MessageBoxes& boxes);
+
+// Skins the application, creates the windows beside the executable, shows
+// the main window in the middle of the screen and runs the message loop.
+// The language table must exist already.
+int RunApplication(QApplication& application);
+
+}  // namespace bramtolix

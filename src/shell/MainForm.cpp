@@ -1,0 +1,207 @@
+#include "MainForm.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QShortcut>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "FileNameField.h"
+#include "IniFile.h"
+#include "ItemNamesExport.h"
+#include "MessageBoxes.h"
+#include "Skin.h"
+#include "TitleBar.h"
+
+namespace bramtolix {
+
+namespace {
+
+constexpr char kCaption[] = "Names generator for personal cabinet by Vorkantell ver 1.9";
+constexpr char kSettingsFileName[] = "Bramtolix.ini";
+constexpr char16_t kOptionsSection[] = u"Options";
+constexpr char16_t kElementFileKey[] = u"ElementFile";
+constexpr int kFrameWidth = 1;
+constexpr int kCaptionGap = 4;
+constexpr int kSmallestCaptionPixels = 9;
+
+// A wide fallback font may not fit the caption into the room left of the
+// field: the caption's font then shrinks until it does, so no text is cut.
+void FitCaption(QLabel& caption, int room) {
+    QFont font = caption.font();
+    while (QFontMetrics(font).horizontalAdvance(caption.text()) > room &&
+           font.pixelSize() > kSmallestCaptionPixels) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    caption.setFont(font);
+}
+
+QLabel* CreateBottomLabel(QWidget* parent) {
+    auto* label = new QLabel(QStringLiteral("Select file or grag and drop elements.data"), parent);
+    label->setObjectName("BottomLabel");
+    label->setAlignment(Qt::AlignCenter);
+    auto* shadow = new QGraphicsDropShadowEffect(label);
+    shadow->setBlurRadius(0);
+    shadow->setOffset(1, 1);
+    shadow->setColor(Qt::black);
+    label->setGraphicsEffect(shadow);
+    return label;
+}
+
+}  // namespace
+
+TBramtolixMainForm::TBramtolixMainForm(const QString& executableFolder, MessageBoxes& boxes,
+                                       QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint),
+      ElemFile(nullptr),
+      GenBut(nullptr),
+      BottomLabel(nullptr),
+      TsHistory(nullptr),
+      executableFolder_(std::filesystem::absolute(executableFolder.toStdU16String())),
+      boxes_(boxes),
+      titleBar_(new TitleBar(this)) {
+    setObjectName("BramtolixMainForm");
+    setAttribute(Qt::WA_StyledBackground);
+    setFont(WindowFont());
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowIcon(ApplicationIcon());
+
+    TsHistory = titleBar_->HistoryButton();
+    connect(TsHistory, &QToolButton::clicked, this, &TBramtolixMainForm::HistoryRequested);
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this), &QShortcut::activated, this,
+            &QWidget::close);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(titleBar_);
+    layout->addWidget(CreateClientArea());
+
+    FormCreate();
+}
+
+TBramtolixMainForm::~TBramtolixMainForm() {
+    FormDestroy();
+}
+
+QWidget* TBramtolixMainForm::CreateClientArea() {
+    auto* client = new QWidget(this);
+    client->setObjectName("ClientArea");
+    client->setAttribute(Qt::WA_StyledBackground);
+    client->setFixedSize(kClientWidth, kClientHeight);
+
+    auto* caption = new QLabel(QStringLiteral("elements.data"), client);
+    caption->setObjectName("ElemFileCaption");
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ElemFile = new FileNameField(client);
+    ElemFile->setObjectName("ElemFile");
+    ElemFile->setGeometry(80, 8, 557, 21);
+    caption->setGeometry(0, ElemFile->y(), ElemFile->x() - kCaptionGap, ElemFile->height());
+    FitCaption(*caption, caption->width());
+    caption->setBuddy(ElemFile->Edit());
+
+    GenBut = new QPushButton(QStringLiteral("Generate items_ext.txt"), client);
+    GenBut->setObjectName("GenBut");
+    GenBut->setIcon(QIcon(QStringLiteral(":/skin/generate.png")));
+    GenBut->setGeometry(8, 35, 629, 40);
+    connect(GenBut, &QPushButton::clicked, this, &TBramtolixMainForm::GenButClick);
+    setTabOrder(ElemFile, GenBut);
+
+    BottomLabel = CreateBottomLabel(client);
+    BottomLabel->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
+    return client;
+}
+
+std::filesystem::path TBramtolixMainForm::SettingsPath() const {
+    return executableFolder_ / kSettingsFileName;
+}
+
+std::filesystem::path TBramtolixMainForm::CataloguePath() const {
+    return executableFolder_ / kCatalogueFileName;
+}
+
+void TBramtolixMainForm::FormCreate() {
+    // A settings file that cannot be read, or a path the field refuses, is
+    // reported; the window starts with an empty field all the same.
+    ReportErrors(boxes_, [this] { RestoreElementFile(); });
+    setAcceptDrops(true);
+    ElemItems.clear();
+}
+
+void TBramtolixMainForm::RestoreElementFile() {
+    const IniFile settings = ReadIniFile(SettingsPath());
+    ElemFile->SetPath(
+        settings.Value(QString::fromUtf16(kOptionsSection), QString::fromUtf16(kElementFileKey)));
+}
+
+void TBramtolixMainForm::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+}
+
+void TBramtolixMainForm::FormClose(QCloseEvent* event) {
+    // Without its settings saved the window stays open, so no path is lost.
+    if (!ReportErrors(boxes_, [this] { StoreElementFile(); })) {
+        event->ignore();
+        return;
+    }
+    TElemItems().swap(ElemItems);
+    event->accept();
+}
+
+void TBramtolixMainForm::StoreElementFile() const {
+    IniFile settings = ReadIniFile(SettingsPath());
+    settings.SetValue(QString::fromUtf16(kOptionsSection), QString::fromUtf16(kElementFileKey),
+                      ElemFile->Path());
+    WriteIniFile(SettingsPath(), settings);
+}
+
+void TBramtolixMainForm::FormDestroy() {
+    setAcceptDrops(false);
+}
+
+void TBramtolixMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TBramtolixMainForm::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty()) return;
+    event->acceptProposedAction();
+    // Only the first item counts, cut to its first 256 characters; a drop
+    // names the file and starts nothing.
+    const QString path =
+        QDir::toNativeSeparators(urls.first().toLocalFile()).left(kDroppedPathLimit);
+    if (path.isEmpty()) return;
+    ReportErrors(boxes_, [this, &path] { ElemFile->SetPath(path); });
+}
+
+void TBramtolixMainForm::GenButClick() {
+    ReportErrors(boxes_, [this] {
+        GenBut->setEnabled(false);
+        const auto enableAgain = qScopeGuard([this] { GenBut->setEnabled(true); });
+        // Draw the disabled button before the export holds the window.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        GenerateItemNames();
+    });
+}
+
+void TBramtolixMainForm::GenerateItemNames() {
+    MessageBoxSink messages(boxes_);
+    bramtolix::GenerateItemNames(ElemFile->Path().toStdU16String(), CataloguePath(), ElemItems,
+                                 messages);
+}
+
+}  // namespace bramtolix

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+
+#include "ElemList.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace bramtolix {
+
+class FileNameField;
+class MessageBoxes;
+class TitleBar;
+
+// The main window: the file-name field, the Generate button that writes the
+// catalogue beside the executable, the hint at the bottom, and a title bar of
+// its own with the update history button. The last path is kept in
+// Bramtolix.ini beside the executable.
+class TBramtolixMainForm : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kClientWidth = 645;
+    static constexpr int kClientHeight = 96;
+    // Beyond this a dropped path is cut.
+    static constexpr int kDroppedPathLimit = 256;
+
+    // `executableFolder` holds the settings file and receives the catalogue.
+    TBramtolixMainForm(const QString& executableFolder, MessageBoxes& boxes,
+                       QWidget* parent = nullptr);
+    ~TBramtolixMainForm() override;
+
+    // Writes the catalogue of the file named in ElemFile and shows the summary.
+    void GenerateItemNames();
+
+    std::filesystem::path SettingsPath() const;
+    std::filesystem::path CataloguePath() const;
+
+    FileNameField* ElemFile;
+    QPushButton* GenBut;
+    QLabel* BottomLabel;
+    QToolButton* TsHistory;
+
+  signals:
+    // The history button was pressed and released on it.
+    void HistoryRequested();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    QWidget* CreateClientArea();
+    void FormCreate();
+    void FormClose(QCloseEvent* event);
+    void FormDestroy();
+    void GenButClick();
+    void RestoreElementFile();
+    void StoreElementFile() const;
+
+    std::filesystem::path executableFolder_;
+    MessageBoxes& boxes_;
+    TitleBar* titleBar_;
+    TElemItems ElemItems;
+};
+
+}  // namespace bramtolix

@@ -1,0 +1,115 @@
+#include "FileNameField.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QObject>
+#include <QTest>
+
+#include "ShellTestMain.h"
+#include "TempDir.h"
+
+namespace bramtolix {
+
+class FileNameFieldTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void pathFromTheProgram_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("accepted");
+
+        const bool slashIsSeparator = QDir::separator() == u'/';
+        QTest::newRow("a full path")
+            << QDir::toNativeSeparators("/games/data/elements.data") << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("spaces, quotes of another kind, non-ASCII")
+            << "  'моя игра' [1] elements.data" << true;
+        QTest::newRow("forward slash") << "C:/games/elements.data" << slashIsSeparator;
+        QTest::newRow("less-than sign") << "a<b.data" << false;
+        QTest::newRow("greater-than sign") << "a>b.data" << false;
+        QTest::newRow("double quote") << "\"elements.data\"" << false;
+        QTest::newRow("vertical bar") << "a|b.data" << false;
+        QTest::newRow("asterisk") << "*.data" << false;
+        QTest::newRow("question mark") << "elements.dat?" << false;
+    }
+
+    void pathFromTheProgram() {
+        QFETCH(QString, path);
+        QFETCH(bool, accepted);
+        FileNameField field;
+        field.SetPath("earlier");
+        try {
+            field.SetPath(path);
+            QVERIFY2(accepted, "a refused path was taken");
+            QCOMPARE(field.Path(), path);
+        } catch (const InvalidFileNameError& error) {
+            QVERIFY2(!accepted, "an acceptable path was refused");
+            QCOMPARE(QString::fromUtf8(error.what()), QString("Invalid file name"));
+            QCOMPARE(field.Path(), QString("earlier"));
+        }
+    }
+
+    void typingStopsAtTheLimit() {
+        FileNameField field;
+        QTest::keyClicks(field.Edit(), QString(300, u'a'));
+        QCOMPARE(field.Path().size(), FileNameField::kTypingLimit);
+    }
+
+    void pastingStopsAtTheLimit() {
+        FileNameField field;
+        QTest::keyClicks(field.Edit(), "/x/");
+        field.Edit()->setCursorPosition(1);
+        field.Edit()->insert(QString(300, u'b'));
+        const QString expected = "/" + QString(FileNameField::kTypingLimit - 3, u'b') + "x/";
+        QCOMPARE(field.Path(), expected);
+        QCOMPARE(field.Edit()->cursorPosition(), FileNameField::kTypingLimit - 2);
+    }
+
+    void aLongerPathFromTheProgramStaysWholeAndCanBeShortened() {
+        FileNameField field;
+        const QString longPath = "/" + QString(299, u'c');
+        field.SetPath(longPath);
+        QCOMPARE(field.Path(), longPath);
+
+        field.Edit()->setFocus();
+        field.Edit()->end(false);
+        QTest::keyClicks(field.Edit(), "z");
+        QCOMPARE(field.Path(), longPath);
+
+        QTest::keyClick(field.Edit(), Qt::Key_Backspace);
+        QCOMPARE(field.Path(), longPath.first(299));
+    }
+
+    void browsingStartsAtTheCurrentPath_data() {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("start");
+
+        const QString folder = QDir(QString::fromStdU16String(dir_.Path().u16string())).path();
+        QTest::newRow("a file in an existing folder")
+            << folder + "/elements.data" << folder + "/elements.data";
+        QTest::newRow("a file in a missing folder") << folder + "/missing/elements.data"
+                                                    << "elements.data";
+        QTest::newRow("a folder") << folder + "/" << folder;
+        QTest::newRow("nothing") << ""
+                                 << "";
+    }
+
+    void browsingStartsAtTheCurrentPath() {
+        QFETCH(QString, current);
+        QFETCH(QString, start);
+        QCOMPARE(BrowseStartPath(current), start);
+    }
+
+    void droppedFilesAreNotTakenAsText() {
+        FileNameField field;
+        QVERIFY(!field.Edit()->acceptDrops());
+    }
+
+  private:
+    testing::TempDir dir_;
+};
+
+}  // namespace bramtolix
+
+BRAMTOLIX_SHELL_TEST_MAIN(bramtolix::FileNameFieldTest)
+#include "FileNameFieldTest.moc"

@@ -1,0 +1,299 @@
+#include "MainForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QObject>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+#include "Application.h"
+#include "ElementFileBuilder.h"
+#include "FileNameField.h"
+#include "HistoryForm.h"
+#include "ListKind.h"
+#include "RecordingMessageBoxes.h"
+#include "ShellTestMain.h"
+#include "TempDir.h"
+#include "TitleBar.h"
+
+namespace bramtolix {
+
+namespace {
+
+using testing::ElementFileBuilder;
+using testing::ReadFileBytes;
+using testing::RecordingMessageBoxes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+const QByteArray kBom("\xEF\xBB\xBF");
+constexpr int kVersion = 156;
+
+QString Text(const std::filesystem::path& path) {
+    return QString::fromStdU16String(path.u16string());
+}
+
+// An element file with the item ID 123 in list 4 and again in list 7.
+void WriteFileWithDuplicate(const std::filesystem::path& path) {
+    ElementFileBuilder file(kVersion);
+    const int swordName = ShapeFields(ListKind(4, kVersion)).nameOffset;
+    const int shieldName = ShapeFields(ListKind(7, kVersion)).nameOffset;
+    file.AddRecord(4, file.Record(4, 123).Utf16At(swordName, u"Sword"));
+    file.AddRecord(7, file.Record(7, 123).Utf16At(shieldName, u"Shield"));
+    file.WriteTo(path);
+}
+
+// Drags `urls` onto `target` and drops them there, as the window system does.
+void Drop(QWidget& target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = target.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &drop);
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<RecordingMessageBoxes> boxes_;
+
+    std::filesystem::path Settings() const { return *dir_ / "Bramtolix.ini"; }
+
+    std::unique_ptr<TBramtolixMainForm> ShownForm() {
+        auto form = std::make_unique<TBramtolixMainForm>(Text(dir_->Path()), *boxes_);
+        form->show();
+        return form;
+    }
+
+    QStringList Errors() const { return boxes_->Texts(MessageKind::Error); }
+    QStringList Informations() const { return boxes_->Texts(MessageKind::Information); }
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<TempDir>();
+        boxes_ = std::make_unique<RecordingMessageBoxes>();
+    }
+
+    void startUpRestoresTheStoredPath_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("errors");
+
+        QTest::newRow("no settings file") << QByteArray() << "" << QStringList();
+        QTest::newRow("a stored path") << kBom + "[Options]\r\nElementFile=/игра/elements.data\r\n"
+                                       << "/игра/elements.data" << QStringList();
+        QTest::newRow("a stored path the field refuses")
+            << QByteArray("[Options]\r\nElementFile=/games/elements?.data\r\n") << ""
+            << QStringList{"Invalid file name"};
+    }
+
+    void startUpRestoresTheStoredPath() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, field);
+        QFETCH(QStringList, errors);
+        if (!settings.isEmpty()) WriteFileBytes(Settings(), settings.toStdString());
+
+        const auto form = ShownForm();
+        QCOMPARE(form->ElemFile->Path(), field);
+        QCOMPARE(Errors(), errors);
+        QVERIFY(form->acceptDrops());
+    }
+
+    void startUpGoesOnWhenTheSettingsCannotBeRead() {
+        std::filesystem::create_directory(Settings());
+        const auto form = ShownForm();
+        QCOMPARE(form->ElemFile->Path(), QString());
+        QCOMPARE(Errors().size(), 1);
+        QVERIFY2(Errors().first().contains("Bramtolix.ini"), qPrintable(Errors().first()));
+        QVERIFY(form->acceptDrops());
+    }
+
+    void closeStoresTheField_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("first start, nothing typed")
+            << QByteArray() << "" << kBom + "[Options]\r\nElementFile=\r\n\r\n";
+        QTest::newRow("a typed path that names no file")
+            << QByteArray() << "/nowhere/elements.data"
+            << kBom + "[Options]\r\nElementFile=/nowhere/elements.data\r\n\r\n";
+        QTest::newRow("other sections kept, comments dropped")
+            << QByteArray("; mine\n[Window]\nLeft = 1\n\n[Options]\nElementFile=/old\n") << "/new"
+            << kBom + "[Window]\r\nLeft=1\r\n\r\n[Options]\r\nElementFile=/new\r\n\r\n";
+    }
+
+    void closeStoresTheField() {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, after);
+        if (!before.isEmpty()) WriteFileBytes(Settings(), before.toStdString());
+
+        const auto form = ShownForm();
+        form->ElemFile->Edit()->clear();
+        QTest::keyClicks(form->ElemFile->Edit(), typed);
+        QVERIFY(form->close());
+        QCOMPARE(QByteArray::fromStdString(ReadFileBytes(Settings())), after);
+        QVERIFY(Errors().isEmpty());
+    }
+
+    void closeThatCannotSaveKeepsTheWindowOpen() {
+        const auto form = ShownForm();
+        std::filesystem::create_directory(Settings());
+
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(Errors().size(), 1);
+
+        std::filesystem::remove(Settings());
+        QVERIFY(form->close());
+        QCOMPARE(QByteArray::fromStdString(ReadFileBytes(Settings())),
+                 kBom + "[Options]\r\nElementFile=\r\n\r\n");
+    }
+
+    void dropNamesTheFile_data() {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("errors");
+
+        const QString longPath = "/games/" + QString(300, u'n') + ".data";
+        QTest::newRow("several files: the first counts")
+            << QList<QUrl>{QUrl::fromLocalFile("/games/first.data"),
+                           QUrl::fromLocalFile("/games/second.data")}
+            << QDir::toNativeSeparators("/games/first.data") << QStringList();
+        QTest::newRow("a folder") << QList<QUrl>{QUrl::fromLocalFile("/games/data")}
+                                  << QDir::toNativeSeparators("/games/data") << QStringList();
+        QTest::newRow("a longer path is cut to 256 characters")
+            << QList<QUrl>{QUrl::fromLocalFile(longPath)}
+            << QDir::toNativeSeparators(longPath).first(256) << QStringList();
+        QTest::newRow("a path the field refuses")
+            << QList<QUrl>{QUrl::fromLocalFile("/games/what?.data")} << "/earlier"
+            << QStringList{"Invalid file name"};
+        QTest::newRow("no local file")
+            << QList<QUrl>{QUrl("https://example.org/e.data")} << "/earlier" << QStringList();
+    }
+
+    void dropNamesTheFile() {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, field);
+        QFETCH(QStringList, errors);
+        const auto form = ShownForm();
+        form->ElemFile->SetPath("/earlier");
+
+        // Dropped on the text, taken by the window.
+        Drop(*form->ElemFile->Edit(), urls);
+        QCOMPARE(form->ElemFile->Path(), field);
+        QCOMPARE(Errors(), errors);
+        // A drop starts no export.
+        QVERIFY(Informations().isEmpty());
+        QVERIFY(!std::filesystem::exists(form->CataloguePath()));
+    }
+
+    void generateButtonRunsTheExport_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("blockCatalogue");
+        QTest::addColumn<QStringList>("informations");
+        QTest::addColumn<int>("errorCount");
+
+        const QString separator = QDir::separator();
+        QTest::newRow("no path") << "" << false << QStringList{"Сначала выберите файл"} << 0;
+        QTest::newRow("no such file")
+            << "missing.data" << false << QStringList{"%1 не найден"} << 0;
+        QTest::newRow("a file with a duplicate ID")
+            << "elements.data" << false
+            << QStringList{"Файл сохранен в папке %0" + separator +
+                           "\r\nПропущено дабл ID: 1\r\n123 - Shield (7 list)"}
+            << 0;
+        QTest::newRow("the catalogue cannot be written")
+            << "elements.data" << true << QStringList() << 1;
+    }
+
+    void generateButtonRunsTheExport() {
+        QFETCH(QString, fileName);
+        QFETCH(bool, blockCatalogue);
+        QFETCH(QStringList, informations);
+        QFETCH(int, errorCount);
+        const QString folder = Text(dir_->Path());
+        const QString path = fileName.isEmpty() ? QString() : folder + "/" + fileName;
+        for (QString& text : informations) text = text.replace("%0", folder).replace("%1", path);
+        WriteFileWithDuplicate(*dir_ / "elements.data");
+        if (blockCatalogue) std::filesystem::create_directory(*dir_ / "items_ext.txt");
+
+        const auto form = ShownForm();
+        form->ElemFile->SetPath(path);
+        QList<bool> enabledWhileShown;
+        boxes_->whileShown = [&] { enabledWhileShown.append(form->GenBut->isEnabled()); };
+
+        QTest::mouseClick(form->GenBut, Qt::LeftButton);
+
+        QCOMPARE(Informations(), informations);
+        QCOMPARE(Errors().size(), errorCount);
+        // Disabled while the export runs, enabled once it has ended in any way.
+        for (qsizetype i = 0; i < informations.size(); ++i) QVERIFY(!enabledWhileShown[i]);
+        QVERIFY(form->GenBut->isEnabled());
+    }
+
+    void titleBarMovesTheWindowOnlyPastTheDragDistance() {
+        const auto form = ShownForm();
+        auto* titleBar = form->findChild<TitleBar*>();
+        QVERIFY(titleBar);
+        const QPoint start = form->pos();
+        const QPoint press(100, 10);
+        const int step = QApplication::startDragDistance() + 10;
+
+        QTest::mousePress(titleBar, Qt::LeftButton, {}, press);
+        QTest::mouseMove(titleBar, press + QPoint(1, 0));
+        QCOMPARE(form->pos(), start);
+
+        QTest::mouseMove(titleBar, press + QPoint(step, 0));
+        QCOMPARE(form->pos(), start + QPoint(step, 0));
+        QTest::mouseRelease(titleBar, Qt::LeftButton, {}, press);
+
+        // A quick click afterwards moves nothing.
+        const QPoint moved = form->pos();
+        QTest::mouseClick(titleBar, Qt::LeftButton, {}, press);
+        QTest::mouseMove(titleBar, press + QPoint(step, 0));
+        QCOMPARE(form->pos(), moved);
+    }
+
+    void historyButtonShowsTheHistoryModally() {
+        const ApplicationWindows windows = CreateApplicationWindows(Text(dir_->Path()), *boxes_);
+        windows.BramtolixMainForm->show();
+        THistoryFrm* history = windows.HistoryFrm;
+        QWidget* modalWhileShown = nullptr;
+        QString pageWhileShown;
+        QMetaObject::invokeMethod(
+            history,
+            [&] {
+                modalWhileShown = QApplication::activeModalWidget();
+                pageWhileShown = history->History->toPlainText();
+                history->reject();
+            },
+            Qt::QueuedConnection);
+
+        QTest::mouseClick(windows.BramtolixMainForm->TsHistory, Qt::LeftButton);
+
+        QCOMPARE(modalWhileShown, history);
+        QVERIFY(pageWhileShown.startsWith("Версия 1.9"));
+        QVERIFY(!history->isVisible());
+        QVERIFY(boxes_->messages.isEmpty());
+    }
+};
+
+}  // namespace bramtolix
+
+BRAMTOLIX_SHELL_TEST_MAIN(bramtolix::MainFormTest)
+#include "MainFormTest.moc"
