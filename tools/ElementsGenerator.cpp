@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kMaxRecordCount = 59'999;
 constexpr int64_t kBytesPerMb = 1 << 20;
 constexpr uint32_t kHighIdBase = 0x8000'0000u;  // IDs that read as negative when signed
-constexpr size_t kLongDialogueUnits = 80'000;
+constexpr size_t kLongDialogueUnits = 80'000;   // one text longer than any other
 
 // How often the unusual IDs turn up: a small file must show each of them.
 struct IdRates {
@@ -42,11 +42,6 @@ class IdSource {
         ++next_;
         issued_.push_back(id);
         return id;
-    }
-
-    // The ID most recently handed out, so the next list starts with it again.
-    void RepeatLastAcrossLists() {
-        if (!issued_.empty()) issued_.push_back(issued_.back());
     }
 
   private:
@@ -136,7 +131,6 @@ void AddLists(testing::ElementFileBuilder& builder, const std::vector<int32_t>& 
         if (counts[list] == 0) continue;
         const std::string filler =
             RandomBytes(random, static_cast<size_t>(builder.RecordSize(list)));
-        if (random.OneIn(4)) ids.RepeatLastAcrossLists();
         for (int32_t index = 0; index < counts[list]; ++index) {
             builder.AddRecord(list, MakeRecord(builder, list, ids.Next(random), filler, random));
         }
