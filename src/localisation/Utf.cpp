@@ -15,41 +15,48 @@ bool IsLowSurrogate(char16_t u) {
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
-void AppendCodePoint(std::string& out, char32_t cp) {
+// Writes the UTF-8 bytes of `cp` at `at` and answers the position after them.
+char* PutCodePoint(char* at, char32_t cp) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
+        *at++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *at++ = static_cast<char>(0xC0 | (cp >> 6));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *at++ = static_cast<char>(0xE0 | (cp >> 12));
+        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        *at++ = static_cast<char>(0xF0 | (cp >> 18));
+        *at++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return at;
 }
 
 }  // namespace
 
 void AppendUtf8(std::string& out, std::u16string_view text) {
+    // No unit takes more than three bytes (a surrogate pair takes four for two).
+    const size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    char* at = out.data() + start;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
         if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
+            *at++ = static_cast<char>(u);
             continue;
         }
         if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             const char32_t cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            AppendCodePoint(out, cp);
+            at = PutCodePoint(at, cp);
             ++i;
             continue;
         }
-        AppendCodePoint(out, IsHighSurrogate(u) || IsLowSurrogate(u) ? kReplacement : u);
+        at = PutCodePoint(at, IsHighSurrogate(u) || IsLowSurrogate(u) ? kReplacement : u);
     }
+    out.resize(static_cast<size_t>(at - out.data()));
 }
 
 std::string ToUtf8(std::u16string_view text) {
