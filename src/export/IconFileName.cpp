@@ -24,9 +24,9 @@ char AsciiLower(char byte) {
 }  // namespace
 
 std::string_view IconFileBytes(std::string_view storedIcon) {
-    const size_t lastSeparator = storedIcon.find_last_of("\\:");
-    if (lastSeparator == std::string_view::npos) return storedIcon;
-    return storedIcon.substr(lastSeparator + 1);
+    size_t start = storedIcon.size();
+    while (start > 0 && storedIcon[start - 1] != '\\' && storedIcon[start - 1] != ':') --start;
+    return storedIcon.substr(start);
 }
 
 IconFileNames::IconFileNames() : decoder_(kIconCodePage) {}

@@ -1,7 +1,7 @@
 #include <charconv>
-#include <unordered_set>
 
 #include "IconFileName.h"
+#include "IdSet.h"
 #include "ItemNameText.h"
 #include "ItemNamesExport.h"
 #include "Utf.h"
@@ -30,14 +30,13 @@ void AppendDecimal(std::string& out, Number value) {
 // the block of lines not yet written.
 class CatalogueWriter {
   public:
-    CatalogueWriter(AtomicFile& file, size_t recordCount) : file_(file) {
-        writtenIds_.reserve(recordCount);
+    CatalogueWriter(AtomicFile& file, size_t recordCount) : file_(file), writtenIds_(recordCount) {
         block_.reserve(kBlockBytes + kBlockBytes / 4);
     }
 
     void Add(const TElemList& record) {
         if (record.list >= itemLists_.size() || !itemLists_[record.list]) return;
-        if (!writtenIds_.insert(record.id).second) {
+        if (!writtenIds_.Insert(record.id)) {
             ReportDuplicate(record);
             return;
         }
@@ -54,7 +53,7 @@ class CatalogueWriter {
     void AppendLine(const TElemList& record) {
         AppendDecimal(block_, record.id);
         block_.push_back('|');
-        AppendDisplayNameUtf8(block_, StoredName(record));
+        names_.AppendUtf8(block_, StoredName(record));
         block_.push_back('|');
         icons_.AppendUtf8(block_, StoredIcon(record));
         block_.push_back('|');
@@ -82,8 +81,9 @@ class CatalogueWriter {
 
     AtomicFile& file_;
     const ListSet& itemLists_ = ItemListNumbers();
+    DisplayNames names_;
     IconFileNames icons_;
-    std::unordered_set<uint32_t> writtenIds_;
+    IdSet writtenIds_;
     std::string block_;
     ExportSummary summary_;
 };

@@ -6,21 +6,28 @@ namespace bramtolix {
 
 namespace {
 
-constexpr std::u16string_view kHtmlSpecials = u"\"&<>";
-constexpr std::u16string_view kRewritten = u"\"&<>^|";
 constexpr size_t kColourCodeUnits = 7;  // "^" and six units of colour
 
-}  // namespace
-
-std::u16string_view TrimControls(std::u16string_view text) {
-    while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
-    return text;
+// Whether any unit is one that escaping, colour codes or the column
+// separator rewrite.
+bool NeedsRewriting(std::u16string_view text) {
+    for (const char16_t unit : text) {
+        switch (unit) {
+            case u'"':
+            case u'&':
+            case u'<':
+            case u'>':
+            case u'^':
+            case u'|':
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
 }
 
-std::u16string HtmlEscape(std::u16string_view text) {
-    std::u16string out;
-    out.reserve(text.size() + 16);
+void AppendEscaped(std::u16string& out, std::u16string_view text) {
     for (const char16_t unit : text) {
         switch (unit) {
             case u'"':
@@ -39,52 +46,88 @@ std::u16string HtmlEscape(std::u16string_view text) {
                 out.push_back(unit);
         }
     }
+}
+
+void AppendReplaced(std::u16string& out, std::u16string_view text, std::u16string_view pattern,
+                    std::u16string_view replacement) {
+    if (pattern.empty()) {
+        out.append(text);
+        return;
+    }
+    for (size_t at = text.find(pattern); at != std::u16string_view::npos; at = text.find(pattern)) {
+        out.append(text.substr(0, at)).append(replacement);
+        text.remove_prefix(at + pattern.size());
+    }
+    out.append(text);
+}
+
+// The colour-code passes on `text`, with `next` and `tag` as work space.
+void ReplaceColourCodesIn(std::u16string& text, std::u16string& next, std::u16string& tag) {
+    for (size_t first = text.find(u'^'); first != std::u16string::npos; first = text.find(u'^')) {
+        const std::u16string_view code = std::u16string_view(text).substr(first, kColourCodeUnits);
+        tag.assign(u"<font color=#").append(code.substr(1)).push_back(u'>');
+        next.clear();
+        AppendReplaced(next, text, code, tag);
+        next.append(u"</font>");
+        text.swap(next);
+    }
+}
+
+void ReplacePipes(std::u16string& text) {
+    for (char16_t& unit : text) {
+        if (unit == u'|') unit = u'!';
+    }
+}
+
+}  // namespace
+
+const std::u16string& DisplayNames::Name(std::u16string_view stored) {
+    text_.clear();
+    AppendEscaped(text_, TrimControls(stored));
+    ReplaceColourCodesIn(text_, next_, tag_);
+    ReplacePipes(text_);
+    return text_;
+}
+
+void DisplayNames::AppendUtf8(std::string& out, std::u16string_view stored) {
+    const std::u16string_view trimmed = TrimControls(stored);
+    if (!NeedsRewriting(trimmed)) {
+        bramtolix::AppendUtf8(out, trimmed);
+        return;
+    }
+    bramtolix::AppendUtf8(out, Name(trimmed));
+}
+
+std::u16string DisplayName(std::u16string_view stored) {
+    DisplayNames names;
+    return names.Name(stored);
+}
+
+std::u16string_view TrimControls(std::u16string_view text) {
+    while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
+    return text;
+}
+
+std::u16string HtmlEscape(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text);
     return out;
 }
 
 std::u16string ReplaceAllText(std::u16string_view text, std::u16string_view pattern,
                               std::u16string_view replacement) {
-    if (pattern.empty()) return std::u16string(text);
     std::u16string out;
-    out.reserve(text.size());
-    for (;;) {
-        const size_t at = text.find(pattern);
-        if (at == std::u16string_view::npos) break;
-        out.append(text.substr(0, at));
-        out.append(replacement);
-        text.remove_prefix(at + pattern.size());
-    }
-    out.append(text);
+    AppendReplaced(out, text, pattern, replacement);
     return out;
 }
 
 std::u16string ReplaceColourCodes(std::u16string text) {
-    for (size_t first = text.find(u'^'); first != std::u16string::npos; first = text.find(u'^')) {
-        const std::u16string code = text.substr(first, kColourCodeUnits);
-        const std::u16string tag = u"<font color=#" + code.substr(1) + u">";
-        text = ReplaceAllText(text, code, tag);
-        text += u"</font>";
-    }
+    std::u16string next;
+    std::u16string tag;
+    ReplaceColourCodesIn(text, next, tag);
     return text;
-}
-
-std::u16string DisplayName(std::u16string_view stored) {
-    const std::u16string_view trimmed = TrimControls(stored);
-    std::u16string name = trimmed.find_first_of(kHtmlSpecials) == std::u16string_view::npos
-                              ? std::u16string(trimmed)
-                              : HtmlEscape(trimmed);
-    if (name.find(u'^') != std::u16string::npos) name = ReplaceColourCodes(std::move(name));
-    if (name.find(u'|') != std::u16string::npos) name = ReplaceAllText(name, u"|", u"!");
-    return name;
-}
-
-void AppendDisplayNameUtf8(std::string& out, std::u16string_view stored) {
-    const std::u16string_view trimmed = TrimControls(stored);
-    if (trimmed.find_first_of(kRewritten) == std::u16string_view::npos) {
-        AppendUtf8(out, trimmed);
-        return;
-    }
-    AppendUtf8(out, DisplayName(trimmed));
 }
 
 }  // namespace bramtolix

@@ -5,14 +5,27 @@
 
 namespace bramtolix {
 
-// The stored name as the catalogue shows it: control characters and spaces
-// trimmed from both ends, escaped for HTML, colour codes turned into font
-// tags, and "|" written as "!" (it separates the catalogue's columns).
-std::u16string DisplayName(std::u16string_view stored);
+// The catalogue's name column: the stored name with control characters and
+// spaces trimmed from both ends, escaped for HTML, colour codes turned into
+// font tags, and "|" written as "!" (it separates the catalogue's columns).
+// One object serves a whole export, so its buffers are made once.
+class DisplayNames {
+  public:
+    // The display name; valid until the next call.
+    const std::u16string& Name(std::u16string_view stored);
 
-// DisplayName appended to `out` as UTF-8. A name without any character that
-// needs rewriting is copied without building a second text.
-void AppendDisplayNameUtf8(std::string& out, std::u16string_view stored);
+    // The display name appended to `out` as UTF-8. A name without any
+    // character that needs rewriting is copied as it is.
+    void AppendUtf8(std::string& out, std::u16string_view stored);
+
+  private:
+    std::u16string text_;
+    std::u16string next_;
+    std::u16string tag_;
+};
+
+// DisplayNames::Name for a single name.
+std::u16string DisplayName(std::u16string_view stored);
 
 // The text without the units up to U+0020 at its start and end.
 std::u16string_view TrimControls(std::u16string_view text);

@@ -36,11 +36,13 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesPipes) {
         {u"A|B||", u"A!B!!"},
         {u"^ab|cdeX", u"<font color=#ab!cde>X</font>"},
     };
+    DisplayNames names;  // one object for all, as in an export
     for (const TextCase& c : cases) {
         SCOPED_TRACE(ToUtf8(c.in));
         EXPECT_EQ(DisplayName(c.in), c.out);
+        EXPECT_EQ(names.Name(c.in), c.out);
         std::string utf8 = "kept|";
-        AppendDisplayNameUtf8(utf8, c.in);
+        names.AppendUtf8(utf8, c.in);
         EXPECT_EQ(utf8, "kept|" + ToUtf8(c.out));
     }
 }

@@ -1,0 +1,57 @@
+#include "IdSet.h"
+
+namespace bramtolix {
+
+namespace {
+
+constexpr size_t kMinimumSlots = 16;
+
+// At least twice as many slots as IDs, a power of two.
+size_t SlotCountFor(size_t ids) {
+    size_t slots = kMinimumSlots;
+    while (slots < 2 * ids) slots *= 2;
+    return slots;
+}
+
+int Log2(size_t powerOfTwo) {
+    int bits = 0;
+    while ((size_t{1} << bits) < powerOfTwo) ++bits;
+    return bits;
+}
+
+}  // namespace
+
+IdSet::IdSet(size_t expected)
+    : slots_(SlotCountFor(expected), 0), shift_(64 - Log2(slots_.size())) {}
+
+// Fibonacci hashing: the top bits of the product spread neighbouring IDs.
+size_t IdSet::SlotOf(uint32_t id) const {
+    return static_cast<size_t>((uint64_t{id} * 0x9E3779B97F4A7C15ull) >> shift_);
+}
+
+bool IdSet::Insert(uint32_t id) {
+    const uint64_t stored = uint64_t{id} + 1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t slot = SlotOf(id);; slot = (slot + 1) & mask) {
+        if (slots_[slot] == stored) return false;
+        if (slots_[slot] != 0) continue;
+        slots_[slot] = stored;
+        if (++size_ * 2 > slots_.size()) Grow();
+        return true;
+    }
+}
+
+void IdSet::Grow() {
+    std::vector<uint64_t> old(SlotCountFor(slots_.size()), 0);
+    old.swap(slots_);
+    shift_ = 64 - Log2(slots_.size());
+    const size_t mask = slots_.size() - 1;
+    for (const uint64_t stored : old) {
+        if (stored == 0) continue;
+        size_t slot = SlotOf(static_cast<uint32_t>(stored - 1));
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = stored;
+    }
+}
+
+}  // namespace bramtolix

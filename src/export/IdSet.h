@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace bramtolix {
+
+// A set of 32-bit IDs in one flat table, so adding an ID costs no allocation.
+// Sized up front for the expected number of IDs; it grows when given more.
+class IdSet {
+  public:
+    explicit IdSet(size_t expected);
+
+    // True when `id` was not in the set yet.
+    bool Insert(uint32_t id);
+
+  private:
+    void Grow();
+    size_t SlotOf(uint32_t id) const;
+
+    // Each slot holds an ID plus one; 0 marks a free slot.
+    std::vector<uint64_t> slots_;
+    size_t size_ = 0;
+    int shift_ = 0;
+};
+
+}  // namespace bramtolix
