@@ -73,14 +73,16 @@ std::unique_ptr<QDialog> CreateScrollingBox(MessageKind kind, const QString& tex
     layout->addLayout(row, 1);
     layout->addWidget(buttons);
 
+    // Tall enough for the whole text where the screen allows; the rest scrolls.
     const QRect screen = AvailableScreenArea(parent);
-    const int lines = static_cast<int>(text.count(u'\n')) + 1;
-    const int wantedTextHeight = (lines + 1) * textView->fontMetrics().lineSpacing();
+    // One line to spare, as the view's lines run a little taller than the font's.
+    const int lines = textView->document()->blockCount() + 1;
+    const int margins =
+        2 * (textView->frameWidth() + static_cast<int>(textView->document()->documentMargin()));
+    const int wantedTextHeight = lines * textView->fontMetrics().lineSpacing() + margins;
     const int maxTextHeight = static_cast<int>(screen.height() * kMaxScreenShare);
-    textView->setMinimumHeight(kMinTextHeight);
-    box->resize(std::min(kScrollingBoxWidth, screen.width()),
-                std::clamp(wantedTextHeight, kMinTextHeight, maxTextHeight) +
-                    buttons->sizeHint().height() + 3 * layout->spacing());
+    textView->setMinimumHeight(std::clamp(wantedTextHeight, kMinTextHeight, maxTextHeight));
+    box->resize(std::min(kScrollingBoxWidth, screen.width()), box->sizeHint().height());
     box->setMaximumSize(screen.size());
     return box;
 }

@@ -17,6 +17,7 @@
 #include "ElementFileBuilder.h"
 #include "FileNameField.h"
 #include "HistoryForm.h"
+#include "IniFile.h"
 #include "ListKind.h"
 #include "RecordingMessageBoxes.h"
 #include "ShellTestMain.h"
@@ -148,6 +149,28 @@ class MainFormTest : public QObject {
         QVERIFY(form->close());
         QCOMPARE(QByteArray::fromStdString(ReadFileBytes(Settings())), after);
         QVERIFY(Errors().isEmpty());
+    }
+
+    void everyWayOfClosingStoresTheField_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("the title bar's close button") << false;
+        QTest::newRow("Alt+F4") << true;
+    }
+
+    void everyWayOfClosingStoresTheField() {
+        QFETCH(bool, byKeyboard);
+        const auto form = ShownForm();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClicks(form->ElemFile->Edit(), "/typed.data");
+
+        if (byKeyboard) {
+            QTest::keyClick(form->ElemFile->Edit(), Qt::Key_F4, Qt::AltModifier);
+        } else {
+            QTest::mouseClick(form->findChild<TitleBar*>()->CloseButton(), Qt::LeftButton);
+        }
+        QVERIFY(!form->isVisible());
+        QCOMPARE(ReadIniFile(Settings()).Value("Options", "ElementFile"), QString("/typed.data"));
     }
 
     void closeThatCannotSaveKeepsTheWindowOpen() {

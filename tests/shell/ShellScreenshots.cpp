@@ -4,6 +4,7 @@
 // Without --sample a small element file is built in a temporary folder.
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -97,6 +98,12 @@ int Run(const QString& outFolder, QString samplePath) {
     const auto summary = CreateMessageBox(MessageKind::Information, messages.last, &mainForm);
     saved = Save(*summary, out.filePath("summary-box.png")) && saved;
     summary->hide();
+
+    // The skin names its windows and parts: the file dialog keeps the plain style.
+    QFileDialog browse(&mainForm, QStringLiteral("Open"),
+                       BrowseStartPath(mainForm.ElemFile->Path()), AllFilesFilter());
+    saved = Save(browse, out.filePath("file-dialog.png")) && saved;
+    browse.hide();
 
     THistoryFrm& history = *windows.HistoryFrm;
     ShowHtmlPage(UpdateHistoryHtml(), *history.History);
