@@ -2,7 +2,10 @@
 
 #include <QScopeGuard>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <string>
 
 #include "ElemLang.h"
@@ -40,6 +43,19 @@ constexpr HistoryEntry kHistory[] = {
     {u"1.1", u"добавлена проверка на дабл ID"},
     {u"1.0", u"базовая версия"},
 };
+
+// The view lays out a <br> that stands between blocks as a paragraph of two
+// empty lines where a browser shows one: the paragraph keeps one line.
+void CollapseLoneLineBreaks(QTextDocument& document) {
+    const QString lineBreak(QChar::LineSeparator);
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.text() != lineBreak) continue;
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
 
 // A centred, bold, green version heading, a one-item list and a blank line.
 QString HistoryEntryHtml(const HistoryEntry& entry) {
@@ -87,6 +103,7 @@ void LoadBrowserHtml(const QString& html, QTextBrowser& browser) {
     QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
     if (!decoder.isValid()) decoder = QStringDecoder(QStringDecoder::Utf8);
     browser.setHtml(decoder.decode(bytes));
+    CollapseLoneLineBreaks(*browser.document());
 }
 
 }  // namespace bramtolix

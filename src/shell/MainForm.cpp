@@ -47,10 +47,19 @@ void FitCaption(QLabel& caption, int room) {
     caption.setFont(font);
 }
 
-QLabel* CreateBottomLabel(QWidget* parent) {
-    auto* label = new QLabel(QStringLiteral("Select file or grag and drop elements.data"), parent);
+// The hint along the bottom edge: its text casts a shadow onto the strip
+// behind it.
+QLabel* CreateBottomLabel(QWidget* client) {
+    constexpr int kHeight = 21;
+    auto* strip = new QWidget(client);
+    strip->setObjectName("BottomStrip");
+    strip->setAttribute(Qt::WA_StyledBackground);
+    strip->setGeometry(0, client->height() - kHeight, client->width(), kHeight);
+
+    auto* label = new QLabel(QStringLiteral("Select file or grag and drop elements.data"), strip);
     label->setObjectName("BottomLabel");
     label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(strip->rect());
     auto* shadow = new QGraphicsDropShadowEffect(label);
     shadow->setBlurRadius(0);
     shadow->setOffset(1, 1);
@@ -121,7 +130,6 @@ QWidget* TBramtolixMainForm::CreateClientArea() {
     setTabOrder(ElemFile, GenBut);
 
     BottomLabel = CreateBottomLabel(client);
-    BottomLabel->setGeometry(0, kClientHeight - 21, kClientWidth, 21);
     return client;
 }
 
