@@ -1,5 +1,7 @@
 #include "IdSet.h"
 
+#include <utility>
+
 namespace bramtolix {
 
 namespace {
@@ -30,27 +32,27 @@ size_t IdSet::SlotOf(uint32_t id) const {
 }
 
 bool IdSet::Insert(uint32_t id) {
-    const uint64_t stored = uint64_t{id} + 1;
+    if (id == 0) return !std::exchange(hasZero_, true);
     const size_t mask = slots_.size() - 1;
     for (size_t slot = SlotOf(id);; slot = (slot + 1) & mask) {
-        if (slots_[slot] == stored) return false;
+        if (slots_[slot] == id) return false;
         if (slots_[slot] != 0) continue;
-        slots_[slot] = stored;
+        slots_[slot] = id;
         if (++size_ * 2 > slots_.size()) Grow();
         return true;
     }
 }
 
 void IdSet::Grow() {
-    std::vector<uint64_t> old(SlotCountFor(slots_.size()), 0);
+    std::vector<uint32_t> old(SlotCountFor(slots_.size()), 0);
     old.swap(slots_);
     shift_ = 64 - Log2(slots_.size());
     const size_t mask = slots_.size() - 1;
-    for (const uint64_t stored : old) {
-        if (stored == 0) continue;
-        size_t slot = SlotOf(static_cast<uint32_t>(stored - 1));
+    for (const uint32_t id : old) {
+        if (id == 0) continue;
+        size_t slot = SlotOf(id);
         while (slots_[slot] != 0) slot = (slot + 1) & mask;
-        slots_[slot] = stored;
+        slots_[slot] = id;
     }
 }
 

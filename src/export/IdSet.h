@@ -19,8 +19,10 @@ class IdSet {
     void Grow();
     size_t SlotOf(uint32_t id) const;
 
-    // Each slot holds an ID plus one; 0 marks a free slot.
-    std::vector<uint64_t> slots_;
+    // 0 marks a free slot; the ID 0 is kept apart. Four bytes a slot keep the
+    // table small: fresh memory costs more than a probe.
+    std::vector<uint32_t> slots_;
+    bool hasZero_ = false;
     size_t size_ = 0;
     int shift_ = 0;
 };
