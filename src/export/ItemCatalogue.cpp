@@ -1,9 +1,10 @@
+#include "ItemNamesExport.h"
+
 #include <charconv>
 
 #include "IconFileName.h"
 #include "IdSet.h"
 #include "ItemNameText.h"
-#include "ItemNamesExport.h"
 #include "Utf.h"
 
 namespace bramtolix {

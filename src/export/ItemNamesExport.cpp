@@ -9,8 +9,8 @@ namespace bramtolix {
 
 namespace {
 
-// A path typed in the window; units that are no text (an unpaired surrogate)
-// make a name that no file has.
+// A path typed in the window. An unpaired surrogate in it becomes U+FFFD, so
+// such a path is reported as not found.
 std::filesystem::path PathFromText(std::u16string_view typed) {
     const std::string utf8 = ToUtf8(typed);
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
