@@ -34,11 +34,10 @@ int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err) 
         return kExitFailure;
     }
     MessageLines messages;
-    TElemItems items;
     try {
-        // Only the item lists are loaded: the same catalogue, a cheaper load.
-        const bool written = GenerateItemNames(FromUtf8(command.file), outputFile, items, messages,
-                                               &ItemListNumbers());
+        // The item lists' records go straight into the catalogue: the same
+        // catalogue as the window's, without holding the records.
+        const bool written = StreamItemNames(FromUtf8(command.file), outputFile, messages);
         messages.PrintTo(written ? out : err);
         if (written) return kExitSuccess;
         // The core stays silent only when memory could not hold every record.

@@ -15,6 +15,13 @@ class IdSet {
     // True when `id` was not in the set yet.
     bool Insert(uint32_t id);
 
+    // Asks the processor to fetch the memory that Insert(id) will look at.
+    void Prefetch(uint32_t id) const {
+#if defined(__GNUC__)
+        __builtin_prefetch(slots_.data() + SlotOf(id));
+#endif
+    }
+
   private:
     void Grow();
     size_t SlotOf(uint32_t id) const;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "ElementFile.h"
+
 #include "IconFileName.h"
 #include "IdSet.h"
 #include "ItemNameText.h"
@@ -29,19 +31,27 @@ void AppendDecimal(std::string& out, Number value) {
 
 // One run of the catalogue: the IDs written so far, the duplicates skipped and
 // the block of lines not yet written.
-class CatalogueWriter {
+class CatalogueWriter : public RecordSink {
   public:
-    CatalogueWriter(AtomicFile& file, size_t recordCount) : file_(file), writtenIds_(recordCount) {
+    explicit CatalogueWriter(AtomicFile& file) : file_(file), writtenIds_(0) {
         block_.reserve(kBlockBytes + kBlockBytes / 4);
     }
 
-    void Add(const TElemList& record) {
+    void Expect(size_t records) override { writtenIds_ = IdSet(records); }
+
+    void Add(const TElemList& record) override {
         if (record.list >= itemLists_.size() || !itemLists_[record.list]) return;
+        // The ID's slot is far from everything else in memory: it is fetched
+        // while the line is built, and a duplicate's line is taken back.
+        writtenIds_.Prefetch(record.id);
+        const size_t lineStart = block_.size();
+        AppendLine(record);
         if (!writtenIds_.Insert(record.id)) {
+            block_.resize(lineStart);
             ReportDuplicate(record);
             return;
         }
-        AppendLine(record);
+        ++summary_.linesWritten;
         if (block_.size() >= kBlockBytes) WriteBlock();
     }
 
@@ -60,7 +70,6 @@ class CatalogueWriter {
         block_.push_back('|');
         AppendDecimal(block_, static_cast<int>(record.list));
         block_.append("\r\n");
-        ++summary_.linesWritten;
     }
 
     void ReportDuplicate(const TElemList& record) {
@@ -101,8 +110,17 @@ const ListSet& ItemListNumbers() {
 }
 
 ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file) {
-    CatalogueWriter writer(file, items.size());
+    CatalogueWriter writer(file);
+    writer.Expect(items.size());
     for (const TElemList& record : items) writer.Add(record);
+    return writer.Finish();
+}
+
+std::optional<ExportSummary> WriteItemCatalogue(ElementFile& elements, const ElementLayout& layout,
+                                                AtomicFile& file, MessageSink& messages) {
+    CatalogueWriter writer(file);
+    if (!ExtractRecords(elements, layout, writer, messages, &ItemListNumbers()))
+        return std::nullopt;
     return writer.Finish();
 }
 

@@ -3,6 +3,8 @@
 #include <exception>
 #include <system_error>
 
+#include "ElementFile.h"
+#include "ElementVersion.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -35,15 +37,39 @@ std::u16string FolderWithSeparator(const std::filesystem::path& file) {
     return text;
 }
 
-bool LoadItems(const std::filesystem::path& path, TElemItems& items, MessageSink& messages,
-               const ListSet* onlyLists) {
-    int version = 0;
+// The path as typed, when a file is there; otherwise the message that says
+// what is wrong with it.
+std::optional<std::filesystem::path> CheckedElementPath(const std::u16string& pathAsTyped,
+                                                        MessageSink& messages) {
+    if (pathAsTyped.empty()) {
+        messages.ShowMessage(u"Сначала выберите файл");
+        return std::nullopt;
+    }
+    std::filesystem::path path = PathFromText(pathAsTyped);
+    if (!IsFile(path)) {
+        messages.ShowMessage(pathAsTyped + u" не найден");
+        return std::nullopt;
+    }
+    return path;
+}
+
+// Runs a read of the element file; an error it raises (the file cannot be
+// opened or read) is shown with its own text, and the read counts as failed.
+template <typename Read>
+bool ReportingReadErrors(MessageSink& messages, Read read) {
     try {
-        return LoadElementItems(path, items, version, messages, onlyLists);
-    } catch (const std::exception& error) {
+        return read();
+    } catch (const ElementFileError& error) {
         messages.ShowMessage(FromUtf8(error.what()));
         return false;
     }
+}
+
+bool LoadItems(const std::filesystem::path& path, TElemItems& items, MessageSink& messages) {
+    return ReportingReadErrors(messages, [&] {
+        int version = 0;
+        return LoadElementItems(path, items, version, messages);
+    });
 }
 
 }  // namespace
@@ -55,19 +81,35 @@ std::u16string SummaryText(const std::u16string& folderWithSeparator,
 }
 
 bool GenerateItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
-                       TElemItems& items, MessageSink& messages, const ListSet* onlyLists) {
-    if (pathAsTyped.empty()) {
-        messages.ShowMessage(u"Сначала выберите файл");
-        return false;
-    }
-    const std::filesystem::path path = PathFromText(pathAsTyped);
-    if (!IsFile(path)) {
-        messages.ShowMessage(pathAsTyped + u" не найден");
-        return false;
-    }
-    if (!LoadItems(path, items, messages, onlyLists)) return false;
+                       TElemItems& items, MessageSink& messages) {
+    const auto path = CheckedElementPath(pathAsTyped, messages);
+    if (!path || !LoadItems(*path, items, messages)) return false;
     const ExportSummary summary = WriteItemCatalogue(items, outputFile);
     messages.ShowMessage(SummaryText(FolderWithSeparator(outputFile), summary));
+    return true;
+}
+
+bool StreamItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
+                     MessageSink& messages) {
+    const auto path = CheckedElementPath(pathAsTyped, messages);
+    if (!path) return false;
+    ElementLayout layout;
+    const bool sound = ReportingReadErrors(messages, [&] {
+        int version = 0;
+        return SelectVersionLayout(*path, version, layout, messages);
+    });
+    if (!sound) return false;
+
+    AtomicFile file(outputFile);
+    std::optional<ExportSummary> summary;
+    ReportingReadErrors(messages, [&] {
+        ElementFile elements(*path);
+        summary = WriteItemCatalogue(elements, layout, file, messages);
+        return summary.has_value();
+    });
+    if (!summary) return false;
+    file.Commit();
+    messages.ShowMessage(SummaryText(FolderWithSeparator(outputFile), *summary));
     return true;
 }
 

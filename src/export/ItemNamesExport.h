@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "AtomicFile.h"
@@ -30,6 +31,13 @@ ExportSummary WriteItemCatalogue(const TElemItems& items, const std::filesystem:
 // FileWriteError when a write fails.
 ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file);
 
+// The catalogue's lines of the item lists' records, read from `elements`
+// along a scanned layout and written to `file` as they come, without keeping
+// the records; the caller commits. Nothing when the file ends early (the
+// message names the list). Throws FileWriteError when a write fails.
+std::optional<ExportSummary> WriteItemCatalogue(ElementFile& elements, const ElementLayout& layout,
+                                                AtomicFile& file, MessageSink& messages);
+
 // "Файл сохранен в папке " + folder (with its closing separator) + CR LF +
 // "Пропущено дабл ID: " + count + report.
 std::u16string SummaryText(const std::u16string& folderWithSeparator, const ExportSummary& summary);
@@ -42,9 +50,16 @@ constexpr const char* kCatalogueFileName = "items_ext.txt";
 // path) and shows the summary, which names the output file's folder with its
 // closing separator. Every message goes to `messages`. True when the catalogue
 // was written. A write failure is not caught here: FileWriteError reaches the
-// caller, with an earlier catalogue intact. `onlyLists` is passed to the load.
+// caller, with an earlier catalogue intact.
 bool GenerateItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
-                       TElemItems& items, MessageSink& messages,
-                       const ListSet* onlyLists = nullptr);
+                       TElemItems& items, MessageSink& messages);
+
+// The same export for the command line: the same checks, messages, catalogue
+// and answer, but the item lists' records go straight from the element file
+// into the catalogue and none is kept, so a file of hundreds of megabytes
+// costs little more than reading it. The catalogue's temporary file is made
+// only once the file's layout is known to be sound.
+bool StreamItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
+                     MessageSink& messages);
 
 }  // namespace bramtolix

@@ -6,6 +6,10 @@
 #include <new>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "ElementFile.h"
 #include "ElementVersion.h"
 #include "ListKind.h"
@@ -49,22 +53,61 @@ void Release(TElemItems& items) {
     TElemItems().swap(items);
 }
 
+// The records of a large file fill hundreds of megabytes that are written
+// once, front to back: asking for large pages turns a page fault every 4 KiB
+// into one every 2 MiB. Only the whole large pages inside the block are asked.
+void PreferLargePages([[maybe_unused]] TElemItems& items) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(items.data() + items.size());
+    const auto end = reinterpret_cast<uintptr_t>(items.data() + items.capacity());
+    const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t last = end & ~(kLargePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+// Appends the records to ElemItems, reserving their whole size up front; a
+// record that cannot be added (memory ran out) is left out and remembered.
+class ItemsSink : public RecordSink {
+  public:
+    explicit ItemsSink(TElemItems& items) : items_(items) {}
+
+    void Expect(size_t records) override {
+        try {
+            items_.reserve(items_.size() + records);
+            PreferLargePages(items_);
+        } catch (const std::bad_alloc&) {
+            // Go on record by record.
+        }
+    }
+
+    void Add(const TElemList& record) override {
+        try {
+            items_.push_back(record);
+        } catch (const std::bad_alloc&) {
+            complete_ = false;
+        }
+    }
+
+    bool Complete() const { return complete_; }
+
+  private:
+    TElemItems& items_;
+    bool complete_ = true;
+};
+
 }  // namespace
 
-bool ExtractRecords(ElementFile& file, const ElementLayout& layout, TElemItems& items,
+bool ExtractRecords(ElementFile& file, const ElementLayout& layout, RecordSink& sink,
                     MessageSink& messages, const ListSet* onlyLists) {
     const int listCount = layout.version->listCount;
-    size_t total = items.size();
+    size_t total = 0;
     for (int list = 1; list <= listCount; ++list) {
         if (Extracted(layout, list, onlyLists)) total += layout.ListInfo[list].recordCount;
     }
-    try {
-        items.reserve(total);
-    } catch (const std::bad_alloc&) {
-        // Go on record by record; a record that cannot be added is left out.
-    }
+    sink.Expect(total);
 
-    bool ok = true;
     std::vector<unsigned char> chunk;
     for (int list = 1; list <= listCount; ++list) {
         if (!Extracted(layout, list, onlyLists)) continue;
@@ -74,29 +117,37 @@ bool ExtractRecords(ElementFile& file, const ElementLayout& layout, TElemItems& 
         const int32_t perChunk = static_cast<int32_t>(std::max<int64_t>(1, kChunkBytes / size));
         chunk.resize(static_cast<size_t>(std::min(perChunk, entry.recordCount) * size));
         const int64_t first = entry.listStart + 4;
+        // Every record of a list fills the same bytes of the scratch record, so
+        // what lies beyond them stays zero from here on.
+        TElemList record;
+        record.list = static_cast<uint8_t>(list);
 
         for (int32_t index = 0; index < entry.recordCount; index += perChunk) {
             const int32_t records = std::min(perChunk, entry.recordCount - index);
             const int64_t position = first + index * size;
             if (!file.ReadAt(position, chunk.data(), static_cast<size_t>(records * size))) {
-                Release(items);
                 messages.ShowMessage(ReaderFault{ReaderFault::Kind::EndsEarly, list}.Message());
                 return false;
             }
             for (int32_t k = 0; k < records; ++k) {
-                try {
-                    TElemList& record = items.emplace_back();
-                    BuildRecord(record, chunk.data() + k * size, entry.recordSize, shape);
-                    record.list = static_cast<uint8_t>(list);
-                    record.numinlist = index + k;
-                    record.offset = position + k * size;
-                } catch (const std::bad_alloc&) {
-                    ok = false;
-                }
+                BuildRecord(record, chunk.data() + k * size, entry.recordSize, shape);
+                record.numinlist = index + k;
+                record.offset = position + k * size;
+                sink.Add(record);
             }
         }
     }
-    return ok;
+    return true;
+}
+
+bool ExtractRecords(ElementFile& file, const ElementLayout& layout, TElemItems& items,
+                    MessageSink& messages, const ListSet* onlyLists) {
+    ItemsSink sink(items);
+    if (!ExtractRecords(file, layout, sink, messages, onlyLists)) {
+        Release(items);
+        return false;
+    }
+    return sink.Complete();
 }
 
 bool LoadElementItems(const std::filesystem::path& path, TElemItems& items, int& version,

@@ -24,10 +24,25 @@ using ListSet = std::bitset<kMaxLists + 1>;
 bool LoadElementItems(const std::filesystem::path& path, TElemItems& items, int& version,
                       MessageSink& messages, const ListSet* onlyLists = nullptr);
 
+// Where extracted records go, one at a time, in list order and file order.
+class RecordSink {
+  public:
+    virtual ~RecordSink() = default;
+    // Called once, before the first record, with the number of records to come.
+    virtual void Expect(size_t /*records*/) {}
+    // The record is the extraction's own scratch: copy what is kept.
+    virtual void Add(const TElemList& record) = 0;
+};
+
 // The extraction step on its own: reads the records of a scanned layout from
-// `file` and appends them to `items`. A record that no longer lies inside the
+// `file` and hands them to `sink`. A record that no longer lies inside the
 // file (it has shrunk since the scan) ends it with the message that names the
-// list, false and `items` empty.
+// list, and false.
+bool ExtractRecords(ElementFile& file, const ElementLayout& layout, RecordSink& sink,
+                    MessageSink& messages, const ListSet* onlyLists = nullptr);
+
+// The same into `items`, which is empty after a false answer unless only a
+// record failed to be built (memory ran out).
 bool ExtractRecords(ElementFile& file, const ElementLayout& layout, TElemItems& items,
                     MessageSink& messages, const ListSet* onlyLists = nullptr);
 

@@ -22,7 +22,11 @@ constexpr int kList7Name = 12, kList7Icon = 236;
 constexpr int kList39Name = 8;
 constexpr int kList1Name = 4;
 
-class GenerateItemNamesTest : public ::testing::Test {
+// The window's export and the command line's, which streams the records
+// straight into the catalogue, must behave alike in every case.
+enum class Entry { Window, CommandLine };
+
+class GenerateItemNamesTest : public ::testing::TestWithParam<Entry> {
   protected:
     GenerateItemNamesTest() { fs::create_directory(OutputFolder()); }
 
@@ -35,8 +39,9 @@ class GenerateItemNamesTest : public ::testing::Test {
         return FromUtf8((dir_ / name).string());
     }
 
-    bool Generate(const std::u16string& path, const ListSet* onlyLists = nullptr) {
-        return GenerateItemNames(path, Catalogue(), items_, messages_, onlyLists);
+    bool Generate(const std::u16string& path) {
+        if (GetParam() == Entry::CommandLine) return StreamItemNames(path, Catalogue(), messages_);
+        return GenerateItemNames(path, Catalogue(), items_, messages_);
     }
 
     std::u16string Summary(int duplicates, const std::u16string& report = u"") const {
@@ -67,7 +72,7 @@ class GenerateItemNamesTest : public ::testing::Test {
     RecordingMessages messages_;
 };
 
-TEST_F(GenerateItemNamesTest, WritesTheCatalogueAndShowsTheSummary) {
+TEST_P(GenerateItemNamesTest, WritesTheCatalogueAndShowsTheSummary) {
     EXPECT_TRUE(Generate(Write(FileWithDuplicates())));
     EXPECT_EQ(ReadFileBytes(Catalogue()),
               "500|Fine <font color=#ff0000>Red &amp; Blue!X</font>|sword.dds|4\r\n"
@@ -78,7 +83,7 @@ TEST_F(GenerateItemNamesTest, WritesTheCatalogueAndShowsTheSummary) {
     EXPECT_EQ(FolderEntries(OutputFolder()), std::vector<std::string>{kCatalogueFileName});
 }
 
-TEST_F(GenerateItemNamesTest, SecondExportReplacesTheFirst) {
+TEST_P(GenerateItemNamesTest, SecondExportReplacesTheFirst) {
     ASSERT_TRUE(Generate(Write(FileWithDuplicates())));
     ElementFileBuilder second(kVersion);
     second.AddRecord(4, second.Record(4, 9).Utf16At(kList4Name, u"Only"));
@@ -89,7 +94,7 @@ TEST_F(GenerateItemNamesTest, SecondExportReplacesTheFirst) {
     EXPECT_EQ(messages_.texts, std::vector<std::u16string>{Summary(0)});
 }
 
-TEST_F(GenerateItemNamesTest, FileWithoutItemsGivesAnEmptyCatalogue) {
+TEST_P(GenerateItemNamesTest, FileWithoutItemsGivesAnEmptyCatalogue) {
     ElementFileBuilder file(kVersion);
     file.AddRecord(1, file.Record(1, 1).Utf16At(kList1Name, u"Not an item"));
     WriteFileBytes(Catalogue(), "earlier\r\n");
@@ -100,19 +105,9 @@ TEST_F(GenerateItemNamesTest, FileWithoutItemsGivesAnEmptyCatalogue) {
     EXPECT_EQ(messages_.texts, std::vector<std::u16string>{Summary(0)});
 }
 
-TEST_F(GenerateItemNamesTest, LoadLimitedToChosenListsWritesOnlyThose) {
-    ListSet onlyList7;
-    onlyList7.set(7);
-    EXPECT_TRUE(Generate(Write(FileWithDuplicates()), &onlyList7));
-    EXPECT_EQ(ReadFileBytes(Catalogue()),
-              "500|Copy!<font color=#ff></font>|д.dds|7\r\n"
-              "700|Щит|中文.dds|7\r\n");
-    EXPECT_EQ(messages_.texts, std::vector<std::u16string>{Summary(0)});
-}
-
 // Nothing is written when the path is refused or the load fails: an earlier
 // catalogue stays as it was.
-TEST_F(GenerateItemNamesTest, RefusedPathsShowTheirMessageAndWriteNothing) {
+TEST_P(GenerateItemNamesTest, RefusedPathsShowTheirMessageAndWriteNothing) {
     const std::u16string data = Write(FileWithDuplicates());
     const std::u16string folder = FromUtf8(dir_.Path().string());
     const struct {
@@ -136,7 +131,7 @@ TEST_F(GenerateItemNamesTest, RefusedPathsShowTheirMessageAndWriteNothing) {
     }
 }
 
-TEST_F(GenerateItemNamesTest, FailedLoadShowsOnlyTheReadersMessage) {
+TEST_P(GenerateItemNamesTest, FailedLoadShowsOnlyTheReadersMessage) {
     ElementFileBuilder file = FileWithDuplicates();
     file.SetCountField(10, -1);
     WriteFileBytes(Catalogue(), "earlier\r\n");
@@ -147,7 +142,7 @@ TEST_F(GenerateItemNamesTest, FailedLoadShowsOnlyTheReadersMessage) {
     EXPECT_EQ(ReadFileBytes(Catalogue()), "earlier\r\n");
 }
 
-TEST_F(GenerateItemNamesTest, UnreadableFileShowsTheReadError) {
+TEST_P(GenerateItemNamesTest, UnreadableFileShowsTheReadError) {
     const std::u16string data = Write(FileWithDuplicates());
     fs::permissions(dir_ / "elements.data", fs::perms::none);
     if (std::ifstream(dir_ / "elements.data").good()) {
@@ -160,13 +155,31 @@ TEST_F(GenerateItemNamesTest, UnreadableFileShowsTheReadError) {
 }
 
 // A write that fails reaches the caller: no summary, no file left behind.
-TEST_F(GenerateItemNamesTest, WriteFailureReachesTheCallerWithoutSummary) {
+TEST_P(GenerateItemNamesTest, WriteFailureReachesTheCallerWithoutSummary) {
     const std::u16string data = Write(FileWithDuplicates());
     fs::remove(OutputFolder());
     EXPECT_THROW(Generate(data), FileWriteError);
     EXPECT_TRUE(messages_.texts.empty());
     EXPECT_FALSE(fs::exists(OutputFolder()));
 }
+
+TEST_P(GenerateItemNamesTest, CutFileWritesNothing) {
+    // The last list's count is cut short: the layout scan refuses the file
+    // before any catalogue is begun.
+    const std::string whole = FileWithDuplicates().Build();
+    WriteFileBytes(dir_ / "cut.data", whole.substr(0, whole.size() - 2));
+    WriteFileBytes(Catalogue(), "earlier\r\n");
+    EXPECT_FALSE(Generate(FromUtf8((dir_ / "cut.data").string())));
+    EXPECT_EQ(messages_.Utf8(), std::vector<std::string>{"The file ends too early, list 231"});
+    EXPECT_EQ(ReadFileBytes(Catalogue()), "earlier\r\n");
+    EXPECT_EQ(FolderEntries(OutputFolder()), std::vector<std::string>{kCatalogueFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEntries, GenerateItemNamesTest,
+                         ::testing::Values(Entry::Window, Entry::CommandLine),
+                         [](const auto& info) {
+                             return info.param == Entry::Window ? "Window" : "CommandLine";
+                         });
 
 }  // namespace
 }  // namespace bramtolix
