@@ -40,9 +40,9 @@ int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err) 
         const bool written = StreamItemNames(FromUtf8(command.file), outputFile, messages);
         messages.PrintTo(written ? out : err);
         if (written) return kExitSuccess;
-        // The core stays silent only when memory could not hold every record.
+        // The core stays silent only for a file that has gone since its check.
         if (messages.Empty()) {
-            err << "No catalogue written: \"" << command.file << "\" could not be read whole\n";
+            err << "No catalogue written: \"" << command.file << "\" could not be read\n";
         }
         return kExitFailure;
     } catch (const FileWriteError& error) {
