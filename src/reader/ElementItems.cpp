@@ -6,10 +6,6 @@
 #include <new>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include "ElementFile.h"
 #include "ElementVersion.h"
 #include "ListKind.h"
@@ -53,20 +49,6 @@ void Release(TElemItems& items) {
     TElemItems().swap(items);
 }
 
-// The records of a large file fill hundreds of megabytes that are written
-// once, front to back: asking for large pages turns a page fault every 4 KiB
-// into one every 2 MiB. Only the whole large pages inside the block are asked.
-void PreferLargePages([[maybe_unused]] TElemItems& items) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(items.data() + items.size());
-    const auto end = reinterpret_cast<uintptr_t>(items.data() + items.capacity());
-    const uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-    const uintptr_t last = end & ~(kLargePage - 1);
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
-}
-
 // Appends the records to ElemItems, reserving their whole size up front; a
 // record that cannot be added (memory ran out) is left out and remembered.
 class ItemsSink : public RecordSink {
@@ -76,7 +58,6 @@ class ItemsSink : public RecordSink {
     void Expect(size_t records) override {
         try {
             items_.reserve(items_.size() + records);
-            PreferLargePages(items_);
         } catch (const std::bad_alloc&) {
             // Go on record by record.
         }
