@@ -55,6 +55,17 @@ std::u16string IconFileNames::Name(std::string_view storedIcon) {
 
 void IconFileNames::AppendUtf8(std::string& out, std::string_view storedIcon) {
     const std::string_view fileBytes = IconFileBytes(storedIcon);
+    if (const auto kept = utf8ByFileBytes_.find(fileBytes); kept != utf8ByFileBytes_.end()) {
+        out.append(kept->second);
+        return;
+    }
+    const size_t start = out.size();
+    AppendConverted(out, fileBytes);
+    if (utf8ByFileBytes_.size() < kMaxKeptNames)
+        utf8ByFileBytes_.emplace(fileBytes, std::string_view(out).substr(start));
+}
+
+void IconFileNames::AppendConverted(std::string& out, std::string_view fileBytes) {
     // Code page 936 keeps ASCII as it is, and so does the lower-case mapping
     // but for the letters A to Z.
     if (IsAscii(fileBytes)) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "CodePageText.h"
 
@@ -23,14 +24,30 @@ class IconFileNames {
     IconFileNames();
 
     std::u16string Name(std::string_view storedIcon);
+
+    // The icon column appended to `out` as UTF-8. Element files give the same
+    // few icons to thousands of records, so the column of each file name met
+    // is kept (up to kMaxKeptNames of them) and copied the next time.
     void AppendUtf8(std::string& out, std::string_view storedIcon);
 
+    static constexpr size_t kMaxKeptNames = 4096;
+
   private:
+    // Lets the kept columns be looked up by a view of the bytes.
+    struct BytesHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const {
+            return std::hash<std::string_view>{}(bytes);
+        }
+    };
+
+    void AppendConverted(std::string& out, std::string_view fileBytes);
     void DecodeLowered(std::string_view fileBytes);
 
     CodePageDecoder decoder_;
     std::u16string decoded_;
     std::u16string lowered_;
+    std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>> utf8ByFileBytes_;
 };
 
 }  // namespace bramtolix

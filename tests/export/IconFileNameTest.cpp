@@ -42,6 +42,43 @@ TEST(IconFileName, KeepsTheFileNameDecodedAndLowerCased) {
     }
 }
 
+TEST(IconFileName, AFileNameMetAgainGivesItsOwnColumn) {
+    // In this order through one object, each into a line that holds text
+    // already: the columns kept for earlier names must not leak into later ones.
+    const struct {
+        std::string stored;
+        std::string utf8;
+    } sequence[] = {
+        {"Icons\\Sword.DDS", "sword.dds"},
+        {"Other\\Sword.DDS", "sword.dds"},
+        {"Sword.DD", "sword.dd"},
+        {"Sword.DDS\xD6\xD0", "sword.dds\xE4\xB8\xAD"},
+        {"C:Sword.DDS\xD6\xD0", "sword.dds\xE4\xB8\xAD"},
+        {"Icons\\sword.dds", "sword.dds"},
+        {"Icons\\", ""},
+        {"Icons\\Sword.DDS", "sword.dds"},
+    };
+    IconFileNames icons;
+    for (const auto& s : sequence) {
+        SCOPED_TRACE(s.stored);
+        std::string line = "7|Name|";
+        icons.AppendUtf8(line, s.stored);
+        EXPECT_EQ(line, "7|Name|" + s.utf8);
+    }
+}
+
+TEST(IconFileName, FileNamesPastTheKeptOnesAreStillConverted) {
+    IconFileNames icons;
+    const size_t count = IconFileNames::kMaxKeptNames + 10;
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < count; ++i) {
+            std::string line;
+            icons.AppendUtf8(line, "Icons\\Item" + std::to_string(i) + ".DDS");
+            ASSERT_EQ(line, "item" + std::to_string(i) + ".dds") << "round " << round;
+        }
+    }
+}
+
 TEST(IconFileName, SplitsOnRawBytes) {
     EXPECT_EQ(IconFileBytes("a\\b:c"), "c");
     EXPECT_EQ(IconFileBytes("x\x81:y"), "y");
