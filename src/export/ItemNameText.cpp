@@ -8,25 +8,6 @@ namespace {
 
 constexpr size_t kColourCodeUnits = 7;  // "^" and six units of colour
 
-// Whether any unit is one that escaping, colour codes or the column
-// separator rewrite.
-bool NeedsRewriting(std::u16string_view text) {
-    for (const char16_t unit : text) {
-        switch (unit) {
-            case u'"':
-            case u'&':
-            case u'<':
-            case u'>':
-            case u'^':
-            case u'|':
-                return true;
-            default:
-                break;
-        }
-    }
-    return false;
-}
-
 void AppendEscaped(std::u16string& out, std::u16string_view text) {
     for (const char16_t unit : text) {
         switch (unit) {
@@ -81,21 +62,58 @@ void ReplacePipes(std::u16string& text) {
 
 }  // namespace
 
+// The steps that would change a trimmed name. The tags of the colour codes
+// bring no "|" of their own, so the units of the trimmed name decide all three.
+struct DisplayNames::Steps {
+    bool escapes = false;
+    bool colourCodes = false;
+    bool pipes = false;
+
+    explicit Steps(std::u16string_view trimmed) {
+        for (const char16_t unit : trimmed) {
+            switch (unit) {
+                case u'"':
+                case u'&':
+                case u'<':
+                case u'>':
+                    escapes = true;
+                    break;
+                case u'^':
+                    colourCodes = true;
+                    break;
+                case u'|':
+                    pipes = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    bool Any() const { return escapes || colourCodes || pipes; }
+};
+
 const std::u16string& DisplayNames::Name(std::u16string_view stored) {
-    text_.clear();
-    AppendEscaped(text_, TrimControls(stored));
-    ReplaceColourCodesIn(text_, next_, tag_);
-    ReplacePipes(text_);
-    return text_;
+    const std::u16string_view trimmed = TrimControls(stored);
+    return Rewritten(trimmed, Steps(trimmed));
 }
 
 void DisplayNames::AppendUtf8(std::string& out, std::u16string_view stored) {
     const std::u16string_view trimmed = TrimControls(stored);
-    if (!NeedsRewriting(trimmed)) {
-        bramtolix::AppendUtf8(out, trimmed);
-        return;
+    const Steps steps(trimmed);
+    bramtolix::AppendUtf8(out, steps.Any() ? Rewritten(trimmed, steps) : trimmed);
+}
+
+const std::u16string& DisplayNames::Rewritten(std::u16string_view trimmed, const Steps& steps) {
+    text_.clear();
+    if (steps.escapes) {
+        AppendEscaped(text_, trimmed);
+    } else {
+        text_.append(trimmed);
     }
-    bramtolix::AppendUtf8(out, Name(trimmed));
+    if (steps.colourCodes) ReplaceColourCodesIn(text_, next_, tag_);
+    if (steps.pipes) ReplacePipes(text_);
+    return text_;
 }
 
 std::u16string DisplayName(std::u16string_view stored) {

@@ -14,11 +14,14 @@ class DisplayNames {
     // The display name; valid until the next call.
     const std::u16string& Name(std::u16string_view stored);
 
-    // The display name appended to `out` as UTF-8. A name without any
-    // character that needs rewriting is copied as it is.
+    // The display name appended to `out` as UTF-8. Only the steps that
+    // change the name are run; a name that none changes is encoded as it is.
     void AppendUtf8(std::string& out, std::u16string_view stored);
 
   private:
+    struct Steps;
+    const std::u16string& Rewritten(std::u16string_view trimmed, const Steps& steps);
+
     std::u16string text_;
     std::u16string next_;
     std::u16string tag_;
