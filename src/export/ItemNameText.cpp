@@ -42,13 +42,17 @@ void AppendReplaced(std::u16string& out, std::u16string_view text, std::u16strin
     out.append(text);
 }
 
-// The colour-code passes on `text`, with `next` and `tag` as work space.
+// The colour-code passes on `text`, with `next` and `tag` as work space. A
+// pass leaves the text before its "^" as it is and replaces the code there,
+// so the pass copies that text whole and starts its search after the code;
+// the next pass looks for its "^" from the same place.
 void ReplaceColourCodesIn(std::u16string& text, std::u16string& next, std::u16string& tag) {
-    for (size_t first = text.find(u'^'); first != std::u16string::npos; first = text.find(u'^')) {
+    for (size_t first = text.find(u'^'); first != std::u16string::npos;
+         first = text.find(u'^', first)) {
         const std::u16string_view code = std::u16string_view(text).substr(first, kColourCodeUnits);
         tag.assign(u"<font color=#").append(code.substr(1)).push_back(u'>');
-        next.clear();
-        AppendReplaced(next, text, code, tag);
+        next.assign(text, 0, first).append(tag);
+        AppendReplaced(next, std::u16string_view(text).substr(first + code.size()), code, tag);
         next.append(u"</font>");
         text.swap(next);
     }

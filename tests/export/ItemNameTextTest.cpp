@@ -27,6 +27,8 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesPipes) {
         {u"Gold^ab", u"Gold<font color=#ab></font>"},
         {u"^ff0000A^ff0000B", u"<font color=#ff0000>A<font color=#ff0000>B</font>"},
         {u"^ff0000A^00ff00B", u"<font color=#ff0000>A<font color=#00ff00>B</font></font>"},
+        {u"^ff0000A^00ff00B^ff0000C",
+         u"<font color=#ff0000>A<font color=#00ff00>B<font color=#ff0000>C</font></font>"},
         {u"^12^456X", u"<font color=#12<font color=#456>X<>/font></font>"},
         {u"^^", u"<font color=#<font color=#></fon>t></font>"},
         // escaping comes first, so the colour may hold an entity, the tags never
