@@ -1,5 +1,6 @@
 #include "Utf.h"
 
+#include <algorithm>
 #include <string>
 
 namespace bramtolix {
@@ -7,6 +8,10 @@ namespace bramtolix {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+
+// AppendUtf8 encodes this many units at a time into a buffer of its own and
+// appends that: growing the output first would fill it with zeros.
+constexpr size_t kPieceUnits = 256;
 
 bool IsHighSurrogate(char16_t u) {
     return u >= 0xD800 && u <= 0xDBFF;
@@ -35,13 +40,9 @@ char* PutCodePoint(char* at, char32_t cp) {
     return at;
 }
 
-}  // namespace
-
-void AppendUtf8(std::string& out, std::u16string_view text) {
-    // No unit takes more than three bytes (a surrogate pair takes four for two).
-    const size_t start = out.size();
-    out.resize(start + 3 * text.size());
-    char* at = out.data() + start;
+// Writes the UTF-8 bytes of `text` at `at`, a surrogate pair as one code
+// point, and answers the position after them.
+char* PutUtf8(char* at, std::u16string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
         if (u < 0x80) {
@@ -56,7 +57,21 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
         }
         at = PutCodePoint(at, IsHighSurrogate(u) || IsLowSurrogate(u) ? kReplacement : u);
     }
-    out.resize(static_cast<size_t>(at - out.data()));
+    return at;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    char piece[3 * kPieceUnits];  // no unit takes more than three bytes
+    while (!text.empty()) {
+        size_t units = std::min(text.size(), kPieceUnits);
+        // A surrogate pair stays in one piece.
+        if (units < text.size() && IsHighSurrogate(text[units - 1])) --units;
+        const char* end = PutUtf8(piece, text.substr(0, units));
+        out.append(piece, static_cast<size_t>(end - piece));
+        text.remove_prefix(units);
+    }
 }
 
 std::string ToUtf8(std::u16string_view text) {

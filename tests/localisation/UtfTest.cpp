@@ -21,6 +21,18 @@ TEST(Utf, EncodesEveryRangeAndReplacesLoneSurrogates) {
     for (const Case& c : cases) EXPECT_EQ(ToUtf8(c.text), c.utf8);
 }
 
+TEST(Utf, LongTextsKeepSurrogatePairsWholeWhereverTheyFall) {
+    const std::u16string lone(1, char16_t(0xD800));
+    for (size_t before = 250; before < 520; ++before) {
+        const std::u16string a(before, u'a');
+        const std::string utf8a(before, 'a');
+        EXPECT_EQ(ToUtf8(a + u"\U0001F600Ж" + a), utf8a + "\xF0\x9F\x98\x80\xD0\x96" + utf8a)
+            << before;
+        EXPECT_EQ(ToUtf8(a + lone + u"x" + a), utf8a + "\xEF\xBF\xBDx" + utf8a) << before;
+        EXPECT_EQ(ToUtf8(a + lone), utf8a + "\xEF\xBF\xBD") << before;
+    }
+}
+
 TEST(Utf, DecodesAndReplacesInvalidBytes) {
     EXPECT_EQ(FromUtf8("A\xD0\x96\xE4\xB8\xAD\xF0\x9F\x98\x80"), u"AЖ中\U0001F600");
     EXPECT_EQ(FromUtf8("\xFF"
