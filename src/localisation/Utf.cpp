@@ -43,19 +43,19 @@ char* PutCodePoint(char* at, char32_t cp) {
 // Writes the UTF-8 bytes of `text` at `at`, a surrogate pair as one code
 // point, and answers the position after them.
 char* PutUtf8(char* at, std::u16string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
+    const char16_t* next = text.data();
+    const char16_t* const end = next + text.size();
+    while (next != end) {
+        const char16_t u = *next++;
         if (u < 0x80) {
             *at++ = static_cast<char>(u);
-            continue;
+        } else if (!IsHighSurrogate(u) && !IsLowSurrogate(u)) {
+            at = PutCodePoint(at, u);
+        } else if (IsHighSurrogate(u) && next != end && IsLowSurrogate(*next)) {
+            at = PutCodePoint(at, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*next++ - 0xDC00));
+        } else {
+            at = PutCodePoint(at, kReplacement);
         }
-        if (IsHighSurrogate(u) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            const char32_t cp = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            at = PutCodePoint(at, cp);
-            ++i;
-            continue;
-        }
-        at = PutCodePoint(at, IsHighSurrogate(u) || IsLowSurrogate(u) ? kReplacement : u);
     }
     return at;
 }
