@@ -26,7 +26,7 @@ template <typename Number>
 void AppendDecimal(std::string& out, Number value) {
     char digits[24];
     const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    out.append(digits, end);
+    out.append(digits, static_cast<size_t>(end - digits));
 }
 
 // One run of the catalogue: the IDs written so far, the duplicates skipped and
