@@ -1,5 +1,7 @@
 #include "ItemNameText.h"
 
+#include <algorithm>
+
 #include "Utf.h"
 
 namespace bramtolix {
@@ -29,30 +31,44 @@ void AppendEscaped(std::u16string& out, std::u16string_view text) {
     }
 }
 
-void AppendReplaced(std::u16string& out, std::u16string_view text, std::u16string_view pattern,
-                    std::u16string_view replacement) {
+// Appends `text` with every copy of `pattern` replaced; answers the number of
+// copies replaced.
+size_t AppendReplaced(std::u16string& out, std::u16string_view text, std::u16string_view pattern,
+                      std::u16string_view replacement) {
     if (pattern.empty()) {
         out.append(text);
-        return;
+        return 0;
     }
+    size_t replaced = 0;
     for (size_t at = text.find(pattern); at != std::u16string_view::npos; at = text.find(pattern)) {
         out.append(text.substr(0, at)).append(replacement);
         text.remove_prefix(at + pattern.size());
+        ++replaced;
     }
     out.append(text);
+    return replaced;
 }
 
-// The colour-code passes on `text`, with `next` and `tag` as work space. A
-// pass leaves the text before its "^" as it is and replaces the code there,
-// so the pass copies that text whole and starts its search after the code;
-// the next pass looks for its "^" from the same place.
-void ReplaceColourCodesIn(std::u16string& text, std::u16string& next, std::u16string& tag) {
-    for (size_t first = text.find(u'^'); first != std::u16string::npos;
-         first = text.find(u'^', first)) {
+// The colour-code passes on `text`, which holds `carets` "^", with `next` and
+// `tag` as work space. A pass leaves the text before its "^" as it is, so it
+// copies that part whole and searches only after the code; the next pass looks
+// for its "^" from the same place. A tag holds one "^" fewer than the code it
+// replaces, so the count says when the passes are done, and that a pass with
+// the last "^" has no other copy of its code to look for (the usual name has
+// one colour code).
+void ReplaceColourCodesIn(std::u16string& text, size_t carets, std::u16string& next,
+                          std::u16string& tag) {
+    for (size_t first = 0; carets > 0; --carets) {
+        first = text.find(u'^', first);
         const std::u16string_view code = std::u16string_view(text).substr(first, kColourCodeUnits);
+        const std::u16string_view rest = std::u16string_view(text).substr(first + code.size());
         tag.assign(u"<font color=#").append(code.substr(1)).push_back(u'>');
         next.assign(text, 0, first).append(tag);
-        AppendReplaced(next, std::u16string_view(text).substr(first + code.size()), code, tag);
+        if (carets > 1) {
+            carets -= AppendReplaced(next, rest, code, tag);
+        } else {
+            next.append(rest);
+        }
         next.append(u"</font>");
         text.swap(next);
     }
@@ -70,7 +86,7 @@ void ReplacePipes(std::u16string& text) {
 // bring no "|" of their own, so the units of the trimmed name decide all three.
 struct DisplayNames::Steps {
     bool escapes = false;
-    bool colourCodes = false;
+    size_t carets = 0;  // each starts a colour code
     bool pipes = false;
 
     explicit Steps(std::u16string_view trimmed) {
@@ -83,7 +99,7 @@ struct DisplayNames::Steps {
                     escapes = true;
                     break;
                 case u'^':
-                    colourCodes = true;
+                    ++carets;
                     break;
                 case u'|':
                     pipes = true;
@@ -94,7 +110,7 @@ struct DisplayNames::Steps {
         }
     }
 
-    bool Any() const { return escapes || colourCodes || pipes; }
+    bool Any() const { return escapes || carets > 0 || pipes; }
 };
 
 const std::u16string& DisplayNames::Name(std::u16string_view stored) {
@@ -115,7 +131,7 @@ const std::u16string& DisplayNames::Rewritten(std::u16string_view trimmed, const
     } else {
         text_.append(trimmed);
     }
-    if (steps.colourCodes) ReplaceColourCodesIn(text_, next_, tag_);
+    ReplaceColourCodesIn(text_, steps.carets, next_, tag_);
     if (steps.pipes) ReplacePipes(text_);
     return text_;
 }
@@ -148,7 +164,8 @@ std::u16string ReplaceAllText(std::u16string_view text, std::u16string_view patt
 std::u16string ReplaceColourCodes(std::u16string text) {
     std::u16string next;
     std::u16string tag;
-    ReplaceColourCodesIn(text, next, tag);
+    ReplaceColourCodesIn(text, static_cast<size_t>(std::count(text.begin(), text.end(), u'^')),
+                         next, tag);
     return text;
 }
 

@@ -31,6 +31,10 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesPipes) {
          u"<font color=#ff0000>A<font color=#00ff00>B<font color=#ff0000>C</font></font>"},
         {u"^12^456X", u"<font color=#12<font color=#456>X<>/font></font>"},
         {u"^^", u"<font color=#<font color=#></fon>t></font>"},
+        // a code that holds a "^" of its own, twice
+        {u"^a^bcdeX^a^bcdeY",
+         u"<font color=#a<font color=#bcde>X>"
+         u"<font color=#a<font color=#bcde>Y></font></font></font>"},
         // escaping comes first, so the colour may hold an entity, the tags never
         {u"^a&b", u"<font color=#a&amp;>b</font>"},
         {u"\"Tom's\" <b>&amp;", u"&quot;Tom's&quot; &lt;b&gt;&amp;amp;"},
