@@ -1,6 +1,8 @@
 #include "ItemNameText.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "Utf.h"
 
@@ -82,6 +84,18 @@ void ReplacePipes(std::u16string& text) {
 
 }  // namespace
 
+// What an ASCII unit asks of the name pipeline beyond its colour codes; the
+// units from U+007F on ask nothing.
+constexpr uint8_t kEscapeBit = 1;
+constexpr uint8_t kPipeBit = 2;
+constexpr char16_t kAsksNothing = 0x7F;
+constexpr std::array<uint8_t, kAsksNothing + 1> kStepBits = [] {
+    std::array<uint8_t, kAsksNothing + 1> bits{};
+    for (const char16_t unit : std::u16string_view(u"\"&<>")) bits[unit] = kEscapeBit;
+    bits[u'|'] = kPipeBit;
+    return bits;
+}();
+
 // The steps that would change a trimmed name. The tags of the colour codes
 // bring no "|" of their own, so the units of the trimmed name decide all three.
 struct DisplayNames::Steps {
@@ -90,24 +104,15 @@ struct DisplayNames::Steps {
     bool pipes = false;
 
     explicit Steps(std::u16string_view trimmed) {
+        // Without a branch a unit: the classes of a name's units follow no
+        // pattern that the processor could predict.
+        uint8_t bits = 0;
         for (const char16_t unit : trimmed) {
-            switch (unit) {
-                case u'"':
-                case u'&':
-                case u'<':
-                case u'>':
-                    escapes = true;
-                    break;
-                case u'^':
-                    ++carets;
-                    break;
-                case u'|':
-                    pipes = true;
-                    break;
-                default:
-                    break;
-            }
+            bits |= kStepBits[std::min(unit, kAsksNothing)];
+            carets += unit == u'^';
         }
+        escapes = (bits & kEscapeBit) != 0;
+        pipes = (bits & kPipeBit) != 0;
     }
 
     bool Any() const { return escapes || carets > 0 || pipes; }
