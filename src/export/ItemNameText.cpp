@@ -76,6 +76,20 @@ void ReplaceColourCodesIn(std::u16string& text, size_t carets, std::u16string& n
     }
 }
 
+// The usual coloured name: one "^" and nothing else to rewrite. Its one pass
+// gives the text before the code, the tag, the text after the code and the
+// closing tag, which go to `out` as UTF-8 without being built as UTF-16 first.
+void AppendLoneColourCodeUtf8(std::string& out, std::u16string_view text) {
+    const size_t first = text.find(u'^');
+    const std::u16string_view colour = text.substr(first + 1, kColourCodeUnits - 1);
+    AppendUtf8(out, text.substr(0, first));
+    out.append("<font color=#");
+    AppendUtf8(out, colour);
+    out.push_back('>');
+    AppendUtf8(out, text.substr(first + 1 + colour.size()));
+    out.append("</font>");
+}
+
 void ReplacePipes(std::u16string& text) {
     for (char16_t& unit : text) {
         if (unit == u'|') unit = u'!';
@@ -126,6 +140,10 @@ const std::u16string& DisplayNames::Name(std::u16string_view stored) {
 void DisplayNames::AppendUtf8(std::string& out, std::u16string_view stored) {
     const std::u16string_view trimmed = TrimControls(stored);
     const Steps steps(trimmed);
+    if (steps.carets == 1 && !steps.escapes && !steps.pipes) {
+        AppendLoneColourCodeUtf8(out, trimmed);
+        return;
+    }
     bramtolix::AppendUtf8(out, steps.Any() ? Rewritten(trimmed, steps) : trimmed);
 }
 

@@ -35,6 +35,9 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesPipes) {
         {u"^a^bcdeX^a^bcdeY",
          u"<font color=#a<font color=#bcde>X>"
          u"<font color=#a<font color=#bcde>Y></font></font></font>"},
+        // a code cuts a surrogate pair in two; a whole pair in a colour stays whole
+        {u"^abcde\xD83D\xDE00X", u"<font color=#abcde\xD83D>\xDE00X</font>"},
+        {u"Gold ^\xD83D\xDE00!", u"Gold <font color=#\xD83D\xDE00!></font>"},
         // escaping comes first, so the colour may hold an entity, the tags never
         {u"^a&b", u"<font color=#a&amp;>b</font>"},
         {u"\"Tom's\" <b>&amp;", u"&quot;Tom's&quot; &lt;b&gt;&amp;amp;"},
