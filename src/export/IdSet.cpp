@@ -6,7 +6,9 @@ namespace bramtolix {
 
 namespace {
 
-constexpr size_t kMinimumSlots = 16;
+constexpr int kRunBits = 4;
+constexpr uint32_t kRunSlots = 1u << kRunBits;
+constexpr size_t kMinimumSlots = kRunSlots;
 
 // At least twice as many slots as IDs, a power of two.
 size_t SlotCountFor(size_t ids) {
@@ -26,9 +28,14 @@ int Log2(size_t powerOfTwo) {
 IdSet::IdSet(size_t expected)
     : slots_(SlotCountFor(expected), 0), shift_(64 - Log2(slots_.size())) {}
 
-// Fibonacci hashing: the top bits of the product spread neighbouring IDs.
+// IDs of element files mostly run in sequence, so sixteen neighbouring IDs
+// share one run of slots (64 bytes of memory, not a slot apiece somewhere in
+// the table): their low four bits pick the slot in the run. Fibonacci hashing
+// of the other bits spreads the runs over the table.
 size_t IdSet::SlotOf(uint32_t id) const {
-    return static_cast<size_t>((uint64_t{id} * 0x9E3779B97F4A7C15ull) >> shift_);
+    const uint64_t hash = uint64_t{id >> kRunBits} * 0x9E3779B97F4A7C15ull;
+    const auto run = static_cast<size_t>(hash >> shift_ >> kRunBits);
+    return run << kRunBits | (id & (kRunSlots - 1));
 }
 
 bool IdSet::Insert(uint32_t id) {
