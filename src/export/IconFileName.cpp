@@ -54,15 +54,14 @@ std::u16string IconFileNames::Name(std::string_view storedIcon) {
 }
 
 void IconFileNames::AppendUtf8(std::string& out, std::string_view storedIcon) {
-    const std::string_view fileBytes = IconFileBytes(storedIcon);
-    if (const auto kept = utf8ByFileBytes_.find(fileBytes); kept != utf8ByFileBytes_.end()) {
+    if (const auto kept = utf8ByPath_.find(storedIcon); kept != utf8ByPath_.end()) {
         out.append(kept->second);
         return;
     }
     const size_t start = out.size();
-    AppendConverted(out, fileBytes);
-    if (utf8ByFileBytes_.size() < kMaxKeptNames)
-        utf8ByFileBytes_.emplace(fileBytes, std::string_view(out).substr(start));
+    AppendConverted(out, IconFileBytes(storedIcon));
+    if (utf8ByPath_.size() < kMaxKeptPaths)
+        utf8ByPath_.emplace(storedIcon, std::string_view(out).substr(start));
 }
 
 void IconFileNames::AppendConverted(std::string& out, std::string_view fileBytes) {

@@ -26,11 +26,11 @@ class IconFileNames {
     std::u16string Name(std::string_view storedIcon);
 
     // The icon column appended to `out` as UTF-8. Element files give the same
-    // few icons to thousands of records, so the column of each file name met
-    // is kept (up to kMaxKeptNames of them) and copied the next time.
+    // few icons to thousands of records, so the column of each icon path met
+    // is kept (up to kMaxKeptPaths of them) and copied the next time.
     void AppendUtf8(std::string& out, std::string_view storedIcon);
 
-    static constexpr size_t kMaxKeptNames = 4096;
+    static constexpr size_t kMaxKeptPaths = 4096;
 
   private:
     // Lets the kept columns be looked up by a view of the bytes.
@@ -47,7 +47,7 @@ class IconFileNames {
     CodePageDecoder decoder_;
     std::u16string decoded_;
     std::u16string lowered_;
-    std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>> utf8ByFileBytes_;
+    std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>> utf8ByPath_;
 };
 
 }  // namespace bramtolix

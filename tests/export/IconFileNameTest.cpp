@@ -42,7 +42,7 @@ TEST(IconFileName, KeepsTheFileNameDecodedAndLowerCased) {
     }
 }
 
-TEST(IconFileName, AFileNameMetAgainGivesItsOwnColumn) {
+TEST(IconFileName, AnIconMetAgainGivesItsOwnColumn) {
     // In this order through one object, each into a line that holds text
     // already: the columns kept for earlier names must not leak into later ones.
     const struct {
@@ -67,9 +67,9 @@ TEST(IconFileName, AFileNameMetAgainGivesItsOwnColumn) {
     }
 }
 
-TEST(IconFileName, FileNamesPastTheKeptOnesAreStillConverted) {
+TEST(IconFileName, IconsPastTheKeptOnesAreStillConverted) {
     IconFileNames icons;
-    const size_t count = IconFileNames::kMaxKeptNames + 10;
+    const size_t count = IconFileNames::kMaxKeptPaths + 10;
     for (int round = 0; round < 2; ++round) {
         for (size_t i = 0; i < count; ++i) {
             std::string line;
