@@ -179,6 +179,7 @@ void AtomicFile::CreateTemporary() {
 }
 
 void AtomicFile::WriteToSystem(std::string_view bytes) {
+    const uint64_t start = written_;
     while (!bytes.empty()) {
         const ssize_t done = ::write(static_cast<int>(handle_), bytes.data(), bytes.size());
         if (done < 0) {
@@ -189,6 +190,13 @@ void AtomicFile::WriteToSystem(std::string_view bytes) {
         written_ += static_cast<uint64_t>(done);
         bytes.remove_prefix(static_cast<size_t>(done));
     }
+#ifdef __linux__
+    // Has the system start putting these bytes on disk now, while the caller
+    // prepares the next ones, so that Commit's flush finds little left to
+    // wait for. A failure here shows again in that flush.
+    ::sync_file_range(static_cast<int>(handle_), static_cast<off_t>(start),
+                      static_cast<off_t>(written_ - start), SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 void AtomicFile::FlushAndClose() {
