@@ -12,6 +12,18 @@ namespace {
 
 constexpr size_t kColourCodeUnits = 7;  // "^" and six units of colour
 
+// What an ASCII unit asks of the name pipeline beyond its colour codes; the
+// units from U+007F on ask nothing.
+constexpr uint8_t kEscapeBit = 1;
+constexpr uint8_t kPipeBit = 2;
+constexpr char16_t kAsksNothing = 0x7F;
+constexpr std::array<uint8_t, kAsksNothing + 1> kStepBits = [] {
+    std::array<uint8_t, kAsksNothing + 1> bits{};
+    for (const char16_t unit : std::u16string_view(u"\"&<>")) bits[unit] = kEscapeBit;
+    bits[u'|'] = kPipeBit;
+    return bits;
+}();
+
 void AppendEscaped(std::u16string& out, std::u16string_view text) {
     for (const char16_t unit : text) {
         switch (unit) {
@@ -97,18 +109,6 @@ void ReplacePipes(std::u16string& text) {
 }
 
 }  // namespace
-
-// What an ASCII unit asks of the name pipeline beyond its colour codes; the
-// units from U+007F on ask nothing.
-constexpr uint8_t kEscapeBit = 1;
-constexpr uint8_t kPipeBit = 2;
-constexpr char16_t kAsksNothing = 0x7F;
-constexpr std::array<uint8_t, kAsksNothing + 1> kStepBits = [] {
-    std::array<uint8_t, kAsksNothing + 1> bits{};
-    for (const char16_t unit : std::u16string_view(u"\"&<>")) bits[unit] = kEscapeBit;
-    bits[u'|'] = kPipeBit;
-    return bits;
-}();
 
 // The steps that would change a trimmed name. The tags of the colour codes
 // bring no "|" of their own, so the units of the trimmed name decide all three.
