@@ -1,5 +1,7 @@
 // Runs arbitrary names and icon paths through the catalogue's text pipelines:
-// they must end, never crash, and never leave a "|" or "^" in a name.
+// they must end and never crash, and their shortcuts must agree with the
+// plain composition of each pipeline's steps.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +10,18 @@
 
 #include "IconFileName.h"
 #include "ItemNameText.h"
+#include "Utf.h"
+
+using namespace bramtolix;
+
+namespace {
+
+// The name pipeline step by step, with no shortcut.
+std::u16string PlainDisplayName(std::u16string_view stored) {
+    return ReplaceAllText(ReplaceColourCodes(HtmlEscape(TrimControls(stored))), u"|", u"!");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first half is a stored name (UTF-16LE, at most the 256 units of its
@@ -18,11 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view icon(reinterpret_cast<const char*>(data) + nameBytes,
                                 std::min<size_t>(size - nameBytes, 128));
 
-    const std::u16string shown = bramtolix::DisplayName(name);
-    if (shown.find_first_of(u"|^") != std::u16string::npos) __builtin_trap();
+    static DisplayNames names;
+    const std::u16string expected = PlainDisplayName(name);
+    if (expected.find_first_of(u"|^") != std::u16string::npos) __builtin_trap();
+    if (names.Name(name) != expected) __builtin_trap();
+    std::string line = "x";
+    names.AppendUtf8(line, name);
+    if (line != "x" + ToUtf8(expected)) __builtin_trap();
 
-    static bramtolix::IconFileNames icons;
-    std::string line;
-    icons.AppendUtf8(line, icon);
+    // Icon columns are kept between lines: a kept one must equal a fresh one.
+    static IconFileNames keptIcons;
+    IconFileNames freshIcons;
+    std::string kept, fresh;
+    keptIcons.AppendUtf8(kept, icon);
+    freshIcons.AppendUtf8(fresh, icon);
+    if (kept != fresh) __builtin_trap();
     return 0;
 }
