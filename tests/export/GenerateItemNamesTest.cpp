@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 #include "ElementFileBuilder.h"
 #include "ExportFixture.h"
@@ -153,6 +160,29 @@ TEST_P(GenerateItemNamesTest, UnreadableFileShowsTheReadError) {
     EXPECT_NE(messages_.texts[0].find(data), std::u16string::npos);
     EXPECT_FALSE(fs::exists(Catalogue()));
 }
+
+#ifndef _WIN32
+// A socket is a file no one can open for reading, root included: the reader's
+// error, with the system's reason, is the one message.
+TEST_P(GenerateItemNamesTest, FileThatCannotBeOpenedShowsTheSystemsReason) {
+    const fs::path socketPath = dir_ / "elements.data";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    WriteFileBytes(Catalogue(), "earlier\r\n");
+
+    const std::u16string typed = FromUtf8(socketPath.string());
+    EXPECT_FALSE(Generate(typed));
+    close(listener);
+    EXPECT_EQ(messages_.texts, std::vector<std::u16string>{u"Cannot read \"" + typed +
+                                                           u"\": No such device or address"});
+    EXPECT_EQ(ReadFileBytes(Catalogue()), "earlier\r\n");
+}
+#endif
 
 // A write that fails reaches the caller: no summary, no file left behind.
 TEST_P(GenerateItemNamesTest, WriteFailureReachesTheCallerWithoutSummary) {
