@@ -7,9 +7,17 @@
 #include <vector>
 
 #include "Cli.h"
+#include "ElementFileBuilder.h"
 #include "TempDir.h"
 
 namespace bramtolix::testing {
+
+// A small element file with another version byte in front.
+inline std::string WithVersionByte(int version) {
+    std::string bytes = ElementFileBuilder(7).AddRecords(4, 1).Build();
+    bytes[0] = static_cast<char>(version);
+    return bytes;
+}
 
 struct CliResult {
     int status = -1;

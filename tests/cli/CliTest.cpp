@@ -128,13 +128,6 @@ TEST_F(CliTest, DumpWritesOneJsonLineARecordInLoadOrder) {
                   ", \"id\": 7, \"show_level\": -5, \"name\": \"Elixir\", \"icon\": \"\"}\n");
 }
 
-// The builder's bytes with another version byte in front.
-std::string WithVersionByte(int version) {
-    std::string bytes = ElementFileBuilder(7).AddRecords(1, 1).Build();
-    bytes[0] = static_cast<char>(version);
-    return bytes;
-}
-
 TEST_F(CliTest, ARefusedFileGivesTheReadersMessageAndNoOutput) {
     struct Case {
         const char* name;

@@ -95,13 +95,6 @@ TEST_F(ExportCommandTest, ARelativeOutputLiesInTheCurrentFolder) {
     }
 }
 
-// The builder's bytes with another version byte in front.
-std::string WithVersionByte(int version) {
-    std::string bytes = ElementFileBuilder(7).AddRecords(4, 1).Build();
-    bytes[0] = static_cast<char>(version);
-    return bytes;
-}
-
 TEST_F(ExportCommandTest, ARefusedFileLeavesAnEarlierCatalogueUntouched) {
     struct Case {
         const char* name;
