@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include <exception>
+#include <new>
 
 #include "CommandLine.h"
 #include "Commands.h"
@@ -37,9 +38,10 @@ constexpr const char* kHelp =
     "  --help                this text\n"
     "  --version             the tool's version\n"
     "\n"
-    "Exit status: 0 done, 1 a missing, refused or unreadable file or a failed "
-    "write\n"
-    "(the message is on standard error), 2 wrong usage.\n"
+    "Exit status: 0 done; 1 a missing, refused or unreadable file or a failed "
+    "write,\n"
+    "with the message on standard error and nothing replaced; 2 wrong usage; 3 the\n"
+    "catalogue was written but its summary could not be printed.\n"
     "\n"
     "Example:\n"
     "  bramtolix-cli export /srv/game/data/elements.data -o "
@@ -84,8 +86,11 @@ int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& e
     }
     try {
         return CheckWritten(RunCommand(command, out, err), out, err);
+    } catch (const std::bad_alloc&) {
+        err << kProgram << ": out of memory\n";
+        return kExitFailure;
     } catch (const std::exception& error) {
-        // The reader's and the writer's errors name the file and the reason.
+        // The files' errors name the file and the system's reason.
         err << error.what() << '\n';
         return kExitFailure;
     }

@@ -8,10 +8,12 @@ namespace bramtolix {
 
 // Exit statuses of the command-line tool.
 constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;  // a missing, refused or unreadable file, a failed write
-constexpr int kExitUsage = 2;    // wrong arguments
+constexpr int kExitFailure =
+    1;  // a missing, refused or unreadable file, a failed write: nothing replaced
+constexpr int kExitUsage = 2;              // wrong arguments
+constexpr int kExitWrittenUnreported = 3;  // the catalogue was written, its summary not printed
 
-// Runs the tool with the arguments after the program's name (UTF-8), writing
+// Runs the tool with the arguments after the program's name, writing
 // results to `out` and messages to `err`; answers the exit status. The
 // language table must exist (CreateElemLang).
 int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& err);

@@ -6,8 +6,8 @@
 
 namespace bramtolix {
 
-// Each command answers its exit status. Errors the reader raises
-// (ElementFileError) are left to the caller.
+// Each command answers its exit status. Errors raised by the files
+// (FileReadError, FileWriteError) are left to the caller.
 
 // The version, list count and every list's start, record count and record
 // size, as a table or as JSON; the file is scanned, no record is read.

@@ -3,9 +3,11 @@
 #include "Cli.h"
 #include "Commands.h"
 #include "ElementItems.h"
-#include "InputFile.h"
+#include "ElementPathArgument.h"
+#include "ElementVersion.h"
 #include "JsonText.h"
 #include "MessageLines.h"
+#include "ReadOnlyFile.h"
 
 namespace bramtolix {
 
@@ -34,41 +36,42 @@ void AppendRecordLine(std::string& out, const TElemList& record) {
     out += "\"}\n";
 }
 
-void WriteRecordLines(const TElemItems& items, std::ostream& out) {
-    std::string block;
-    block.reserve(kFlushBytes + 4096);
-    for (const TElemList& record : items) {
-        AppendRecordLine(block, record);
-        if (block.size() < kFlushBytes) continue;
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        block.clear();
+// Each record's line goes out as it comes, a block at a time, so memory stays
+// flat whatever the file's size.
+class RecordLines : public RecordSink {
+  public:
+    explicit RecordLines(std::ostream& out) : out_(out) { block_.reserve(kFlushBytes + 4096); }
+
+    void Add(const TElemList& record) override {
+        AppendRecordLine(block_, record);
+        if (block_.size() >= kFlushBytes) Flush();
     }
-    out.write(block.data(), static_cast<std::streamsize>(block.size()));
-}
+
+    void Flush() {
+        out_.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+        block_.clear();
+    }
+
+  private:
+    std::ostream& out_;
+    std::string block_;
+};
 
 }  // namespace
 
 int RunDump(const CommandLine& command, std::ostream& out, std::ostream& err) {
-    const auto path = PathFromUtf8(command.file);
-    if (!CheckInputExists(path, command.file, err)) return kExitFailure;
-
+    ReadOnlyFile file(PathFromArgument(command.file).path);
     MessageLines messages;
-    TElemItems items;
+    ElementLayout layout;
     int version = 0;
-    if (!LoadElementItems(path, items, version, messages)) {
-        messages.PrintTo(err);
-        if (!messages.Empty()) return kExitFailure;
-        // The reader answers false silently only for a file that has gone since
-        // the check, or for records that memory could not hold.
-        if (items.empty()) {
-            ReportMissingFile(command.file, err);
-        } else {
-            err << "Not every record of \"" << command.file << "\" was read: memory ran out\n";
-        }
-        return kExitFailure;
-    }
-    WriteRecordLines(items, out);
-    return kExitSuccess;
+    RecordLines lines(out);
+    // A file that shrinks while its records are read ends the dump part-way,
+    // with the message that names the list.
+    const bool whole = SelectVersionLayout(file, version, layout, messages) &&
+                       ExtractRecords(file, layout, lines, messages);
+    lines.Flush();
+    messages.PrintTo(err);
+    return whole ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace bramtolix

@@ -3,11 +3,12 @@
 
 #include "Cli.h"
 #include "Commands.h"
+#include "ElementPathArgument.h"
 #include "ElementVersion.h"
-#include "InputFile.h"
 #include "ItemNamesExport.h"
 #include "ListKind.h"
 #include "MessageLines.h"
+#include "ReadOnlyFile.h"
 
 namespace bramtolix {
 
@@ -71,14 +72,11 @@ std::string InfoTable(int version, const ElementLayout& layout) {
 }  // namespace
 
 int RunInfo(const CommandLine& command, std::ostream& out, std::ostream& err) {
-    const auto path = PathFromUtf8(command.file);
-    if (!CheckInputExists(path, command.file, err)) return kExitFailure;
-
+    ReadOnlyFile file(PathFromArgument(command.file).path);
     MessageLines messages;
     ElementLayout layout;
     int version = 0;
-    if (!SelectVersionLayout(path, version, layout, messages)) {
-        if (messages.Empty()) ReportMissingFile(command.file, err);  // gone since the check
+    if (!SelectVersionLayout(file, version, layout, messages)) {
         messages.PrintTo(err);
         return kExitFailure;
     }

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "ElementFile.h"
+#include "ReadOnlyFile.h"
 
 #include "IconFileName.h"
 #include "IdSet.h"
@@ -116,7 +116,7 @@ ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file) {
     return writer.Finish();
 }
 
-std::optional<ExportSummary> WriteItemCatalogue(ElementFile& elements, const ElementLayout& layout,
+std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const ElementLayout& layout,
                                                 AtomicFile& file, MessageSink& messages) {
     CatalogueWriter writer(file);
     if (!ExtractRecords(elements, layout, writer, messages, &ItemListNumbers()))

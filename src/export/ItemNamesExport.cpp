@@ -1,9 +1,7 @@
 #include "ItemNamesExport.h"
 
-#include <exception>
 #include <system_error>
 
-#include "ElementFile.h"
 #include "ElementVersion.h"
 #include "Utf.h"
 
@@ -11,68 +9,58 @@ namespace bramtolix {
 
 namespace {
 
-// A path typed in the window. An unpaired surrogate in it becomes U+FFFD, so
-// such a path is reported as not found.
-std::filesystem::path PathFromText(std::u16string_view typed) {
-    const std::string utf8 = ToUtf8(typed);
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// A folder does not count as a file.
-bool IsFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-}
-
 std::u16string FolderWithSeparator(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(file, error);
     if (error) absolute = file;
-    const std::u8string folder = absolute.parent_path().u8string();
-    std::u16string text =
-        FromUtf8(std::string_view(reinterpret_cast<const char*>(folder.data()), folder.size()));
+    const std::u16string folder = FromUtf8(ShownPath(absolute.parent_path()));
+    std::u16string text = folder;
     const auto separator = static_cast<char16_t>(std::filesystem::path::preferred_separator);
     if (text.empty() || text.back() != separator) text.push_back(separator);
     return text;
 }
 
-// The path as typed, when a file is there; otherwise the message that says
-// what is wrong with it.
-std::optional<std::filesystem::path> CheckedElementPath(const std::u16string& pathAsTyped,
-                                                        MessageSink& messages) {
-    if (pathAsTyped.empty()) {
-        messages.ShowMessage(u"Сначала выберите файл");
-        return std::nullopt;
-    }
-    std::filesystem::path path = PathFromText(pathAsTyped);
-    if (!IsFile(path)) {
-        messages.ShowMessage(pathAsTyped + u" не найден");
-        return std::nullopt;
-    }
-    return path;
-}
-
-// Runs a read of the element file; an error it raises (the file cannot be
-// opened or read) is shown with its own text, and the read counts as failed.
+// Runs a read of the element file; an error it raises (the system fails a
+// read) is shown with its own text, and the read counts as failed.
 template <typename Read>
 bool ReportingReadErrors(MessageSink& messages, Read read) {
     try {
         return read();
-    } catch (const ElementFileError& error) {
+    } catch (const FileReadError& error) {
         messages.ShowMessage(FromUtf8(error.what()));
         return false;
     }
 }
 
-bool LoadItems(const std::filesystem::path& path, TElemItems& items, MessageSink& messages) {
-    return ReportingReadErrors(messages, [&] {
-        int version = 0;
-        return LoadElementItems(path, items, version, messages);
-    });
+}  // namespace
+
+ElementPath TypedElementPath(const std::u16string& typed) {
+    // An unpaired surrogate becomes U+FFFD, so such a path is reported as not found.
+    const std::string utf8 = ToUtf8(typed);
+    return {std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), typed};
 }
 
-}  // namespace
+std::optional<ReadOnlyFile> OpenElementFile(const ElementPath& input, MessageSink& messages) {
+    if (input.typed.empty()) {
+        messages.ShowMessage(u"Сначала выберите файл");
+        return std::nullopt;
+    }
+    try {
+        return ReadOnlyFile(input.path);
+    } catch (const FileReadError& error) {
+        const bool noFile = error.NotFound() || error.code() == std::errc::is_a_directory;
+        messages.ShowMessage(noFile ? input.typed + u" не найден" : FromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+void RefuseToReplaceElementFile(const AtomicFile& output, const std::filesystem::path& outputFile,
+                                const ReadOnlyFile& elements) {
+    if (!output.Replaces(elements.Identity())) return;
+    throw FileWriteError(outputFile, FileRefusal::ElementFileAsOutput,
+                         "that is the element file \"" + ShownPath(elements.Path()) +
+                             "\" itself, which is only ever read");
+}
 
 std::u16string SummaryText(const std::u16string& folderWithSeparator,
                            const ExportSummary& summary) {
@@ -82,29 +70,38 @@ std::u16string SummaryText(const std::u16string& folderWithSeparator,
 
 bool GenerateItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
                        TElemItems& items, MessageSink& messages) {
-    const auto path = CheckedElementPath(pathAsTyped, messages);
-    if (!path || !LoadItems(*path, items, messages)) return false;
-    const ExportSummary summary = WriteItemCatalogue(items, outputFile);
+    std::optional<ReadOnlyFile> elements = OpenElementFile(TypedElementPath(pathAsTyped), messages);
+    if (!elements) return false;
+    const bool loaded = ReportingReadErrors(messages, [&] {
+        int version = 0;
+        return LoadElementItems(*elements, items, version, messages);
+    });
+    if (!loaded) return false;
+
+    AtomicFile file(outputFile);
+    RefuseToReplaceElementFile(file, outputFile, *elements);
+    const ExportSummary summary = WriteItemCatalogue(items, file);
+    file.Commit();
     messages.ShowMessage(SummaryText(FolderWithSeparator(outputFile), summary));
     return true;
 }
 
-bool StreamItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
+bool StreamItemNames(const ElementPath& input, const std::filesystem::path& outputFile,
                      MessageSink& messages) {
-    const auto path = CheckedElementPath(pathAsTyped, messages);
-    if (!path) return false;
+    std::optional<ReadOnlyFile> elements = OpenElementFile(input, messages);
+    if (!elements) return false;
     ElementLayout layout;
     const bool sound = ReportingReadErrors(messages, [&] {
         int version = 0;
-        return SelectVersionLayout(*path, version, layout, messages);
+        return SelectVersionLayout(*elements, version, layout, messages);
     });
     if (!sound) return false;
 
     AtomicFile file(outputFile);
+    RefuseToReplaceElementFile(file, outputFile, *elements);
     std::optional<ExportSummary> summary;
     ReportingReadErrors(messages, [&] {
-        ElementFile elements(*path);
-        summary = WriteItemCatalogue(elements, layout, file, messages);
+        summary = WriteItemCatalogue(*elements, layout, file, messages);
         return summary.has_value();
     });
     if (!summary) return false;

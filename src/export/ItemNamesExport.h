@@ -9,6 +9,7 @@
 #include "ElemList.h"
 #include "ElementItems.h"
 #include "MessageSink.h"
+#include "ReadOnlyFile.h"
 
 namespace bramtolix {
 
@@ -35,7 +36,7 @@ ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file);
 // along a scanned layout and written to `file` as they come, without keeping
 // the records; the caller commits. Nothing when the file ends early (the
 // message names the list). Throws FileWriteError when a write fails.
-std::optional<ExportSummary> WriteItemCatalogue(ElementFile& elements, const ElementLayout& layout,
+std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const ElementLayout& layout,
                                                 AtomicFile& file, MessageSink& messages);
 
 // "Файл сохранен в папке " + folder (with its closing separator) + CR LF +
@@ -45,12 +46,34 @@ std::u16string SummaryText(const std::u16string& folderWithSeparator, const Expo
 // The catalogue's name; the window writes it into the executable's folder.
 constexpr const char* kCatalogueFileName = "items_ext.txt";
 
+// An element file's path as the system takes it, and as the user gave it:
+// messages show the path as given.
+struct ElementPath {
+    std::filesystem::path path;
+    std::u16string typed;
+};
+
+// A path typed in the window, as the system takes it.
+ElementPath TypedElementPath(const std::u16string& typed);
+
+// The element file opened for one export, or nothing after the message that
+// says why: "Сначала выберите файл" for an empty path, the path as given and
+// " не найден" when no file is there (a folder does not count as a file), the
+// system's reason when the file cannot be opened or is no regular file.
+std::optional<ReadOnlyFile> OpenElementFile(const ElementPath& input, MessageSink& messages);
+
+// The element file is only ever read: throws FileWriteError, naming both
+// files, when `output` would replace it, however either is spelled.
+void RefuseToReplaceElementFile(const AtomicFile& output, const std::filesystem::path& outputFile,
+                                const ReadOnlyFile& elements);
+
 // The whole export as the Generate button runs it: checks the path as typed,
 // loads `items` from it, writes the catalogue to `outputFile` (an absolute
 // path) and shows the summary, which names the output file's folder with its
 // closing separator. Every message goes to `messages`. True when the catalogue
-// was written. A write failure is not caught here: FileWriteError reaches the
-// caller, with an earlier catalogue intact.
+// was written. A write failure, or an output that is the element file itself,
+// is not caught here: FileWriteError reaches the caller, with an earlier
+// catalogue intact.
 bool GenerateItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
                        TElemItems& items, MessageSink& messages);
 
@@ -59,7 +82,7 @@ bool GenerateItemNames(const std::u16string& pathAsTyped, const std::filesystem:
 // into the catalogue and none is kept, so a file of hundreds of megabytes
 // costs little more than reading it. The catalogue's temporary file is made
 // only once the file's layout is known to be sound.
-bool StreamItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
+bool StreamItemNames(const ElementPath& input, const std::filesystem::path& outputFile,
                      MessageSink& messages);
 
 }  // namespace bramtolix

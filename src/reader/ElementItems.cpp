@@ -4,11 +4,12 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
-#include "ElementFile.h"
 #include "ElementVersion.h"
 #include "ListKind.h"
+#include "ReadOnlyFile.h"
 #include "ReaderFault.h"
 
 namespace bramtolix {
@@ -80,7 +81,7 @@ class ItemsSink : public RecordSink {
 
 }  // namespace
 
-bool ExtractRecords(ElementFile& file, const ElementLayout& layout, RecordSink& sink,
+bool ExtractRecords(ReadOnlyFile& file, const ElementLayout& layout, RecordSink& sink,
                     MessageSink& messages, const ListSet* onlyLists) {
     const int listCount = layout.version->listCount;
     size_t total = 0;
@@ -121,7 +122,7 @@ bool ExtractRecords(ElementFile& file, const ElementLayout& layout, RecordSink& 
     return true;
 }
 
-bool ExtractRecords(ElementFile& file, const ElementLayout& layout, TElemItems& items,
+bool ExtractRecords(ReadOnlyFile& file, const ElementLayout& layout, TElemItems& items,
                     MessageSink& messages, const ListSet* onlyLists) {
     ItemsSink sink(items);
     if (!ExtractRecords(file, layout, sink, messages, onlyLists)) {
@@ -131,13 +132,25 @@ bool ExtractRecords(ElementFile& file, const ElementLayout& layout, TElemItems& 
     return sink.Complete();
 }
 
+bool LoadElementItems(ReadOnlyFile& file, TElemItems& items, int& version, MessageSink& messages,
+                      const ListSet* onlyLists) {
+    Release(items);
+    ElementLayout layout;
+    if (!SelectVersionLayout(file, version, layout, messages)) return false;
+    return ExtractRecords(file, layout, items, messages, onlyLists);
+}
+
 bool LoadElementItems(const std::filesystem::path& path, TElemItems& items, int& version,
                       MessageSink& messages, const ListSet* onlyLists) {
     Release(items);
-    ElementLayout layout;
-    if (!SelectVersionLayout(path, version, layout, messages)) return false;
-    ElementFile file(path);
-    return ExtractRecords(file, layout, items, messages, onlyLists);
+    std::optional<ReadOnlyFile> file;
+    try {
+        file.emplace(path);
+    } catch (const FileReadError& error) {
+        if (error.NotFound()) return false;
+        throw;
+    }
+    return LoadElementItems(*file, items, version, messages, onlyLists);
 }
 
 }  // namespace bramtolix

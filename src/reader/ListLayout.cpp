@@ -1,6 +1,6 @@
 #include "ListLayout.h"
 
-#include "ElementFile.h"
+#include "ReadOnlyFile.h"
 #include "ReaderFault.h"
 
 namespace bramtolix {
@@ -24,7 +24,7 @@ constexpr int64_t kEntryHeadBytes = 132;
 constexpr int64_t kBlockHeadBytes = 8;
 constexpr int64_t kTailRecordBytes = 136;
 
-int32_t ReadCount(ElementFile& file, int64_t position, int list) {
+int32_t ReadCount(ReadOnlyFile& file, int64_t position, int list) {
     int32_t value = 0;
     if (!file.ReadInt32(position, value)) throw ReaderFault{ReaderFault::Kind::EndsEarly, list};
     return value;
@@ -32,12 +32,21 @@ int32_t ReadCount(ElementFile& file, int64_t position, int list) {
 
 // A position reached by stepping over bytes that are not read must still lie
 // inside the file.
-int64_t Within(const ElementFile& file, int64_t position, int list) {
+int64_t Within(const ReadOnlyFile& file, int64_t position, int list) {
     if (position > file.Size()) throw ReaderFault{ReaderFault::Kind::EndsEarly, list};
     return position;
 }
 
-int64_t SkipBlock(ElementFile& file, int64_t position, const BlockAfterList& block) {
+// `count` pieces of at least `smallest` bytes each must fit into what is left
+// of the file after `position`: a count that cannot is refused before the walk
+// over its pieces begins, however large it is.
+void EnoughLeft(const ReadOnlyFile& file, int64_t position, int32_t count, int64_t smallest) {
+    if (count > 0 && smallest * count > file.Size() - position) {
+        throw ReaderFault{ReaderFault::Kind::EndsEarly, kTalkList};
+    }
+}
+
+int64_t SkipBlock(ReadOnlyFile& file, int64_t position, const BlockAfterList& block) {
     const int32_t length = ReadCount(file, position + 4, block.list);
     const int64_t next = position + block.fixedBytes + length;
     if (next < 0) throw ReaderFault{ReaderFault::Kind::ErrorInList, block.list};
@@ -52,13 +61,15 @@ bool CheckListCount(int32_t count, int listNumber, MessageSink& messages) {
     return true;
 }
 
-int64_t SkipTalkList(ElementFile& file, int64_t position) {
+int64_t SkipTalkList(ReadOnlyFile& file, int64_t position) {
     const int32_t entries = ReadCount(file, position, kTalkList);
     position += kCountBytes;
+    EnoughLeft(file, position, entries, kEntryHeadBytes + kCountBytes);
     for (int32_t entry = 0; entry < entries; ++entry) {
         position += kEntryHeadBytes;
         const int32_t blocks = ReadCount(file, position, kTalkList);
         position += kCountBytes;
+        EnoughLeft(file, position, blocks, kBlockHeadBytes + 2 * kCountBytes);
         for (int32_t block = 0; block < blocks; ++block) {
             position += kBlockHeadBytes;
             const int32_t textUnits = ReadCount(file, position, kTalkList);
@@ -73,9 +84,8 @@ int64_t SkipTalkList(ElementFile& file, int64_t position) {
     return Within(file, position, kTalkList);
 }
 
-bool ScanListLayout(const std::filesystem::path& path, const VersionLayout& layout, TListInfo& info,
+bool ScanListLayout(ReadOnlyFile& file, const VersionLayout& layout, TListInfo& info,
                     MessageSink& messages) {
-    ElementFile file(path);
     try {
         unsigned char versionByte = 0;
         if (!file.ReadAt(0, &versionByte, 1)) throw ReaderFault{ReaderFault::Kind::EndsEarly, 1};

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 
 #include "ElemList.h"
 #include "MessageSink.h"
@@ -10,7 +9,7 @@
 
 namespace bramtolix {
 
-class ElementFile;
+class ReadOnlyFile;
 
 // Where one list lies in the file.
 struct ListEntry {
@@ -34,14 +33,16 @@ constexpr int kTalkList = 59;
 // Walks the file once and fills `info` for lists 1 to the layout's list count.
 // False, with a message naming the list, for a count out of range, a length
 // that cannot be read sensibly or a file that ends before its last list.
-// Throws ElementFileError when the file cannot be opened or read.
-bool ScanListLayout(const std::filesystem::path& path, const VersionLayout& layout, TListInfo& info,
+// Throws FileReadError when the system fails a read.
+bool ScanListLayout(ReadOnlyFile& file, const VersionLayout& layout, TListInfo& info,
                     MessageSink& messages);
 
 // The position just after list 59, walked from its entry-count field at
 // `position`. Throws ReaderFault when the list reaches past the end of the file
-// or holds a negative text length.
-int64_t SkipTalkList(ElementFile& file, int64_t position);
+// (also when a count asks for more entries, text blocks or tail records than
+// the bytes left can hold, which is known before any of them is walked) or
+// holds a negative text length.
+int64_t SkipTalkList(ReadOnlyFile& file, int64_t position);
 
 // True (rejected) for a count outside 0 to 59,999, after showing the message
 // that names the list.

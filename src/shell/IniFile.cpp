@@ -1,10 +1,10 @@
 #include "IniFile.h"
 
-#include <system_error>
+#include <optional>
 
 #include "AtomicFile.h"
 #include "ElemLang.h"
-#include "ElementFile.h"
+#include "ReadOnlyFile.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -120,13 +120,16 @@ IniFile::Section& IniFile::SectionNamed(const QString& name) {
 }
 
 IniFile ReadIniFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::exists(path, error) && !error) return {};
-    ElementFile file(path);
-    std::string bytes(static_cast<size_t>(file.Size()), '\0');
-    if (!file.ReadAt(0, bytes.data(), bytes.size())) {
-        throw ElementFileError("Cannot read \"" + ToUtf8(path.u16string()) +
-                               "\": the file changed while it was read");
+    std::optional<ReadOnlyFile> file;
+    try {
+        file.emplace(path);
+    } catch (const FileReadError& error) {
+        if (error.NotFound()) return {};
+        throw;
+    }
+    std::string bytes(static_cast<size_t>(file->Size()), '\0');
+    if (!file->ReadAt(0, bytes.data(), bytes.size())) {
+        throw FileReadError(path, FileRefusal::ChangedWhileRead);
     }
     return IniFile::Parse(bytes);
 }

@@ -39,8 +39,8 @@ class IniFile {
 };
 
 // The settings file at `path`; a missing file reads as empty. Throws
-// ElementFileError, naming the file and the system's reason, when the file
-// exists but cannot be read.
+// FileReadError, naming the file and the system's reason, when the file
+// exists but cannot be read (a FIFO or a folder is refused without waiting).
 IniFile ReadIniFile(const std::filesystem::path& path);
 
 // Replaces the file at `path` whole and atomically: a failed write leaves the

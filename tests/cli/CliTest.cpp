@@ -1,8 +1,14 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
 #include "ElementFileBuilder.h"
+#include "OtherUser.h"
 
 namespace bramtolix::testing {
 namespace {
@@ -154,22 +160,68 @@ TEST_F(CliTest, ARefusedFileGivesTheReadersMessageAndNoOutput) {
     }
 }
 
-TEST_F(CliTest, AMissingFileOrAFolderIsNamedOnStandardError) {
+// Every command opens its input through one check, which never waits and
+// gives the system's true reason; only the export keeps its own words for a
+// file that is not there.
+TEST_F(CliTest, AnInputThatCannotBeReadIsReportedWithTheTrueReasonAtOnce) {
     struct Case {
+        const char* name;
         std::string file;
-        std::string errPart;
+        std::string reason;       // after "Cannot read "FILE": " in info and dump
+        bool exportSaysNotFound;  // the export says "FILE не найден" instead
     };
+    ASSERT_EQ(mkfifo(PathOf("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink("loop-b", PathOf("loop-a"));
+    std::filesystem::create_symlink("loop-a", PathOf("loop-b"));
+    std::filesystem::create_symlink("nowhere", PathOf("dangling"));
     const Case cases[] = {
-        {PathOf("missing.data"), "Cannot find \"" + PathOf("missing.data") + "\": no such file"},
-        {dir_.Path().string(), "Cannot read \"" + dir_.Path().string() + "\": "},
+        {"missing", PathOf("missing.data"), std::strerror(ENOENT), true},
+        {"a link to nothing", PathOf("dangling"), std::strerror(ENOENT), true},
+        {"a folder", dir_.Path().string(), "not a regular file (a folder)", true},
+        {"a FIFO, without waiting for a writer", PathOf("fifo"), "not a regular file (a FIFO)",
+         false},
+        {"a device", "/dev/null", "not a regular file (a character device)", false},
+        {"a loop of links", PathOf("loop-a"), std::strerror(ELOOP), false},
+        {"a name too long", PathOf(std::string(300, 'n')), std::strerror(ENAMETOOLONG), false},
+        {"a file where a folder should be", PathOf("fifo/e.data"), std::strerror(ENOTDIR), false},
     };
-    for (const char* command : {"info", "dump"}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(command) + " " + c.file);
-            const CliResult result = Run({command, c.file});
+    for (const Case& c : cases) {
+        for (const char* command : {"info", "dump", "export"}) {
+            SCOPED_TRACE(std::string(command) + ": " + c.name);
+            std::vector<std::string> args{command, c.file};
+            if (std::string(command) == "export")
+                args.insert(args.end(), {"-o", PathOf("items.txt")});
+            const CliResult result = Run(args);
             EXPECT_EQ(result.status, 1);
             EXPECT_EQ(result.out, "");
-            EXPECT_NE(result.err.find(c.errPart), std::string::npos) << result.err;
+            const bool notFound = c.exportSaysNotFound && std::string(command) == "export";
+            EXPECT_EQ(result.err, notFound ? c.file + " не найден\n"
+                                           : "Cannot read \"" + c.file + "\": " + c.reason + "\n");
+            EXPECT_FALSE(std::filesystem::exists(PathOf("items.txt")));
+        }
+    }
+}
+
+TEST_F(CliTest, AFileThisUserMayNotReadIsReportedAsSuch) {
+    ElementFileBuilder(156).WriteTo(PathOf("e.data"));
+    std::filesystem::permissions(PathOf("e.data"), std::filesystem::perms::none);
+    const std::string expected =
+        "Cannot read \"" + PathOf("e.data") + "\": " + std::strerror(EACCES);
+    for (const char* command : {"info", "dump", "export"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args{command, PathOf("e.data")};
+        if (std::string(command) == "export") args.insert(args.end(), {"-o", PathOf("items.txt")});
+        if (RunningAsRoot()) {
+            const ChildAnswer answer = RunAsOtherUser([&] {
+                const CliResult result = Run(args);
+                return ChildAnswer{result.status, result.err};
+            });
+            EXPECT_EQ(answer.status, 1);
+            EXPECT_EQ(answer.text, expected + "\n");
+        } else {
+            const CliResult result = Run(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, expected + "\n");
         }
     }
 }
@@ -177,7 +229,7 @@ TEST_F(CliTest, AMissingFileOrAFolderIsNamedOnStandardError) {
 TEST_F(CliTest, DoubleDashLetsAFileNameStartWithADash) {
     const CliResult result = Run({"info", "--", "-x.data"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Cannot find \"-x.data\": no such file\n");
+    EXPECT_EQ(result.err, "Cannot read \"-x.data\": No such file or directory\n");
 }
 
 }  // namespace

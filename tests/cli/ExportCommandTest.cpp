@@ -29,16 +29,6 @@ class CurrentFolder {
     fs::path previous_;
 };
 
-// The names in a folder, to show that nothing was left behind.
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ExportCommandTest : public CliTest {
   protected:
     // Item 5 in lists 4 and 7 (the second copy is a duplicate) and a record
@@ -64,7 +54,7 @@ TEST_F(ExportCommandTest, WritesTheCatalogueAndPrintsTheSummary) {
     EXPECT_EQ(result.out, "Файл сохранен в папке " + dir_.Path().string() +
                               "/\r\nПропущено дабл ID: 1\r\n5 - Copy (7 list)\n");
     EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), "5|Sword|a.dds|4\r\n");
-    EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"e.data", "items.txt"}));
+    EXPECT_EQ(FolderEntries(dir_.Path()), (std::vector<std::string>{"e.data", "items.txt"}));
 }
 
 TEST_F(ExportCommandTest, ARelativeOutputLiesInTheCurrentFolder) {
@@ -147,9 +137,10 @@ TEST_F(ExportCommandTest, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find(c.errPart), std::string::npos) << result.err;
-        EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"e.data", "pipe", "taken"}));
+        EXPECT_EQ(FolderEntries(dir_.Path()),
+                  (std::vector<std::string>{"e.data", "pipe", "taken"}));
         EXPECT_EQ(fs::status(PathOf("pipe")).type(), fs::file_type::fifo);
-        EXPECT_EQ(Names(PathOf("taken")), std::vector<std::string>{"keep.txt"});
+        EXPECT_EQ(FolderEntries(PathOf("taken")), std::vector<std::string>{"keep.txt"});
         EXPECT_EQ(ReadFileBytes(PathOf("taken/keep.txt")), kEarlierCatalogue);
     }
 }

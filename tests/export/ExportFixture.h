@@ -21,16 +21,6 @@ inline TElemList Item(int list, uint32_t id, std::u16string_view name, std::stri
     return record;
 }
 
-// The names in a folder, sorted: shows a temporary file left behind.
-inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A folder in the system's text, as the summary names it.
 inline std::u16string FolderText(const std::filesystem::path& folder) {
     const std::u8string text = folder.u8string();

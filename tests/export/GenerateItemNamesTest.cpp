@@ -47,7 +47,8 @@ class GenerateItemNamesTest : public ::testing::TestWithParam<Entry> {
     }
 
     bool Generate(const std::u16string& path) {
-        if (GetParam() == Entry::CommandLine) return StreamItemNames(path, Catalogue(), messages_);
+        if (GetParam() == Entry::CommandLine)
+            return StreamItemNames(TypedElementPath(path), Catalogue(), messages_);
         return GenerateItemNames(path, Catalogue(), items_, messages_);
     }
 
@@ -163,7 +164,7 @@ TEST_P(GenerateItemNamesTest, UnreadableFileShowsTheReadError) {
 
 #ifndef _WIN32
 // A socket is a file no one can open for reading, root included: the reader's
-// error, with the system's reason, is the one message.
+// error, saying what it is, is the one message.
 TEST_P(GenerateItemNamesTest, FileThatCannotBeOpenedShowsTheSystemsReason) {
     const fs::path socketPath = dir_ / "elements.data";
     const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -179,7 +180,7 @@ TEST_P(GenerateItemNamesTest, FileThatCannotBeOpenedShowsTheSystemsReason) {
     EXPECT_FALSE(Generate(typed));
     close(listener);
     EXPECT_EQ(messages_.texts, std::vector<std::u16string>{u"Cannot read \"" + typed +
-                                                           u"\": No such device or address"});
+                                                           u"\": not a regular file (a socket)"});
     EXPECT_EQ(ReadFileBytes(Catalogue()), "earlier\r\n");
 }
 #endif

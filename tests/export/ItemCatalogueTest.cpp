@@ -105,7 +105,7 @@ TEST_F(ItemCatalogueTest, FailedWriteKeepsTheEarlierCatalogue) {
     WriteFileBytes(Catalogue(), "earlier\r\n");
     const TElemItems items = {Item(4, 1, u"One"), Item(4, 2, u"Two")};
     try {
-        AtomicFile file(Catalogue(), 10);
+        AtomicFile file(Catalogue(), {.capacity = 10});
         WriteItemCatalogue(items, file);
         file.Commit();
         FAIL() << "the write did not fail";

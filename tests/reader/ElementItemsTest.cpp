@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ElementFile.h"
+#include "ReadOnlyFile.h"
 #include "ReaderFixture.h"
 
 namespace bramtolix {
@@ -212,18 +212,18 @@ TEST_F(ElementItemsTest, ALoadReplacesTheLastAndAFailedLoadLeavesNothing) {
 TEST_F(ElementItemsTest, AFileThatShrinksAfterTheScanEndsTheExtraction) {
     ElementFileBuilder file(156);
     file.AddRecords(1, 3).AddRecords(4, 2);
-    const std::string bytes = file.Build();
-    const ScanResult scan = Scan(bytes);
-    ASSERT_TRUE(scan.ok);
+    const auto path = Write(file.Build());
+    ReadOnlyFile elements(path);
+    RecordingMessages messages;
+    int version = 0;
+    ElementLayout layout;
+    ASSERT_TRUE(SelectVersionLayout(elements, version, layout, messages));
 
     // Another program cuts the file in the middle of list 4's second record.
-    const auto cut = Write(
-        bytes.substr(0, static_cast<size_t>(file.ListStarts().at(4)) + 4 + file.RecordSize(4) + 10),
-        "cut.data");
-    ElementFile shrunk(cut);
-    RecordingMessages messages;
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(file.ListStarts().at(4)) + 4 +
+                                           static_cast<uintmax_t>(file.RecordSize(4)) + 10);
     TElemItems items;
-    EXPECT_FALSE(ExtractRecords(shrunk, scan.layout, items, messages));
+    EXPECT_FALSE(ExtractRecords(elements, layout, items, messages));
     EXPECT_TRUE(items.empty());
     EXPECT_EQ(messages.Utf8(), std::vector<std::string>{"The file ends too early, list 4"});
 }

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ElementFile.h"
+#include "ElementItems.h"
+#include "ReadOnlyFile.h"
 #include "ReaderFixture.h"
 
 namespace bramtolix {
@@ -156,8 +157,8 @@ TEST_F(ListLayoutTest, VersionSelection) {
 TEST_F(ListLayoutTest, MissingFileIsSilentAndLeavesTheVersion) {
     RecordingMessages messages;
     int version = 42;
-    ElementLayout layout;
-    EXPECT_FALSE(SelectVersionLayout(Dir() / "absent.data", version, layout, messages));
+    TElemItems items;
+    EXPECT_FALSE(LoadElementItems(Dir() / "absent.data", items, version, messages));
     EXPECT_EQ(version, 42);
     EXPECT_TRUE(messages.texts.empty());
 }
@@ -165,8 +166,8 @@ TEST_F(ListLayoutTest, MissingFileIsSilentAndLeavesTheVersion) {
 TEST_F(ListLayoutTest, AFolderCannotBeOpened) {
     RecordingMessages messages;
     int version = 0;
-    ElementLayout layout;
-    EXPECT_THROW(SelectVersionLayout(Dir().Path(), version, layout, messages), ElementFileError);
+    TElemItems items;
+    EXPECT_THROW(LoadElementItems(Dir().Path(), items, version, messages), FileReadError);
 }
 
 TEST_F(ListLayoutTest, TrailingBytesAreIgnored) {

@@ -4,6 +4,7 @@
 
 #include "ElementFileBuilder.h"
 #include "ElementVersion.h"
+#include "ReadOnlyFile.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
@@ -28,7 +29,8 @@ class ReaderFixture {
     ScanResult Scan(std::string_view bytes) {
         ScanResult result;
         RecordingMessages messages;
-        result.ok = SelectVersionLayout(Write(bytes), result.version, result.layout, messages);
+        ReadOnlyFile file(Write(bytes));
+        result.ok = SelectVersionLayout(file, result.version, result.layout, messages);
         result.messages = messages.Utf8();
         return result;
     }

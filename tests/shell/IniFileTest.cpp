@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QTest>
 
-#include "ElementFile.h"
+#include "FileError.h"
 #include "ShellTestMain.h"
 #include "TempDir.h"
 
@@ -125,7 +125,7 @@ class IniFileTest : public QObject {
         try {
             ReadIniFile(dir / "Bramtolix.ini");
             QFAIL("a folder read as a settings file");
-        } catch (const ElementFileError& error) {
+        } catch (const FileReadError& error) {
             QVERIFY(QString::fromUtf8(error.what()).contains("Bramtolix.ini"));
         }
     }

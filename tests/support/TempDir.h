@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bramtolix::testing {
 
@@ -23,5 +24,8 @@ class TempDir {
 
 // The whole content of a file, or "" when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// The names in a folder, sorted: shows a temporary file left behind.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
 }  // namespace bramtolix::testing

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "ElementFileBuilder.h"
-#include "ExportFixture.h"
+#include "TempDir.h"
 
 namespace bramtolix {
 namespace {
@@ -67,7 +67,7 @@ TEST_F(AtomicFileTest, WriteFailingPartWayLeavesTheTargetAsItWas) {
         if (c.earlierFile) WriteFileBytes(Target(), "earlier");
 
         const std::string message = WriteError([&] {
-            AtomicFile file(Target(), c.capacity);
+            AtomicFile file(Target(), {.capacity = c.capacity});
             file.Write("abc");
             file.Write("defgh");
             file.Commit();

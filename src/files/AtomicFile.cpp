@@ -1,0 +1,309 @@
+#include "AtomicFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "TemporaryCleanup.h"
+
+namespace bramtolix {
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+constexpr intptr_t kClosed = -1;  // also the value of INVALID_HANDLE_VALUE
+
+// A name in the target's folder that no other writer picks: the process and a
+// counter of this process. It is short whatever the target's name is, so a
+// target name of the system's greatest length works too.
+std::string TemporaryName(unsigned long processId) {
+    static std::atomic<unsigned> counter{0};
+    char name[48];
+    std::snprintf(name, sizeof name, ".bramtolix-%lx-%x.tmp", processId, counter++);
+    return name;
+}
+
+std::error_code DiskFull() {
+    return std::make_error_code(std::errc::no_space_on_device);
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(const std::filesystem::path& target) : AtomicFile(target, Options{}) {}
+
+AtomicFile::AtomicFile(const std::filesystem::path& target, const Options& options)
+    : shownName_(target), target_(target), options_(options), handle_(kClosed) {
+    CreateTemporary();
+}
+
+AtomicFile::~AtomicFile() {
+    if (!committed_) Discard();
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+    const uint64_t room = options_.capacity - written_;
+    if (bytes.size() > room) {
+        WriteToSystem(bytes.substr(0, static_cast<size_t>(room)));
+        Fail(DiskFull());
+    }
+    WriteToSystem(bytes);
+}
+
+void AtomicFile::Commit() {
+    Flush();
+    NameTemporary();
+    ReplaceTarget();
+    committed_ = true;
+}
+
+void AtomicFile::Fail(std::error_code error) {
+    Discard();
+    throw FileWriteError(shownName_, error);
+}
+
+#ifdef _WIN32
+
+namespace {
+
+HANDLE AsHandle(intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+void AtomicFile::CreateTemporary() {
+    CreateNamedTemporary();
+}
+
+void AtomicFile::CreateNamedTemporary() {
+    const std::filesystem::path folder = target_.Path().parent_path();
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = TemporaryName(GetCurrentProcessId());
+        const std::filesystem::path path = folder / name;
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            handle_ = reinterpret_cast<intptr_t>(h);
+            temporaryName_ = name;
+            return;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) Fail(LastSystemError());
+    }
+    Fail(std::make_error_code(std::errc::file_exists));
+}
+
+void AtomicFile::WriteToSystem(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+        DWORD done = 0;
+        if (!WriteFile(AsHandle(handle_), bytes.data(), chunk, &done, nullptr)) {
+            Fail(LastSystemError());
+        }
+        if (done == 0) Fail(DiskFull());
+        written_ += done;
+        bytes.remove_prefix(done);
+    }
+}
+
+void AtomicFile::Flush() {
+    if (!FlushFileBuffers(AsHandle(handle_))) Fail(LastSystemError());
+    const HANDLE h = AsHandle(handle_);
+    handle_ = kClosed;
+    if (!CloseHandle(h)) Fail(LastSystemError());
+}
+
+void AtomicFile::NameTemporary() {}
+
+void AtomicFile::ReplaceTarget() {
+    const std::filesystem::path temporary = target_.Path().parent_path() / temporaryName_;
+    if (!MoveFileExW(temporary.c_str(), target_.Path().c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        Fail(LastSystemError());
+    }
+    temporaryName_.clear();
+}
+
+void AtomicFile::Discard() noexcept {
+    if (handle_ != kClosed) CloseHandle(AsHandle(handle_));
+    handle_ = kClosed;
+    if (!temporaryName_.empty()) {
+        DeleteFileW((target_.Path().parent_path() / temporaryName_).c_str());
+    }
+    temporaryName_.clear();
+}
+
+#else
+
+namespace {
+
+constexpr unsigned kNewFileMode = 0666;  // less the umask, as any new file
+
+// A file too large for the process's limit must fail its write with EFBIG,
+// which is reported, rather than end the process without a word.
+void IgnoreFileSizeSignal() {
+    static std::once_flag ignored;
+    std::call_once(ignored, [] { ::signal(SIGXFSZ, SIG_IGN); });
+}
+
+int Descriptor(intptr_t handle) {
+    return static_cast<int>(handle);
+}
+
+}  // namespace
+
+void AtomicFile::CreateTemporary() {
+    IgnoreFileSizeSignal();
+#ifdef O_TMPFILE
+    if (!options_.namedTemporary) {
+        const unsigned mode = target_.Current() ? 0600 : kNewFileMode;
+        const int fd = ::openat(target_.Folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            handle_ = fd;
+            TakeOverOwnerAndMode();
+            return;
+        }
+        // Only a kernel or file system without unnamed files takes the other way.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) Fail(LastSystemError());
+    }
+#endif
+    CreateNamedTemporary();
+    TakeOverOwnerAndMode();
+}
+
+void AtomicFile::CreateNamedTemporary() {
+    const unsigned mode = target_.Current() ? 0600 : kNewFileMode;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = TemporaryName(static_cast<unsigned long>(::getpid()));
+        // Remembered before it exists, so that no moment is left in which an
+        // interruption would leave it behind.
+        cleanupSlot_ = TemporaryCleanup::Remember(target_.Folder(), name.c_str());
+        const int fd = ::openat(target_.Folder(), name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            handle_ = fd;
+            temporaryName_ = name;
+            return;
+        }
+        const std::error_code error = LastSystemError();
+        TemporaryCleanup::Forget(cleanupSlot_);
+        cleanupSlot_ = -1;
+        if (error != std::errc::file_exists) Fail(error);
+    }
+    Fail(std::make_error_code(std::errc::file_exists));
+}
+
+// The new file takes the place of the old one for those who read it: the same
+// owner and group where this user may give them (root may), and the same
+// permission bits, less setuid, setgid and sticky.
+void AtomicFile::TakeOverOwnerAndMode() {
+    const auto& existing = target_.Current();
+    if (!existing) return;
+    const int fd = Descriptor(handle_);
+    if (::geteuid() == 0) {
+        if (::fchown(fd, existing->owner, existing->group) != 0) Fail(LastSystemError());
+    } else if (existing->group != ::getegid()) {
+        // A group this user belongs to can be kept; another cannot, which is no failure.
+        (void)::fchown(fd, static_cast<uid_t>(-1), existing->group);
+    }
+    if (::fchmod(fd, existing->mode & 0777) != 0) Fail(LastSystemError());
+}
+
+void AtomicFile::WriteToSystem(std::string_view bytes) {
+    const uint64_t start = written_;
+    while (!bytes.empty()) {
+        const ssize_t done = ::write(Descriptor(handle_), bytes.data(), bytes.size());
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            Fail(LastSystemError());
+        }
+        if (done == 0) Fail(DiskFull());
+        written_ += static_cast<uint64_t>(done);
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
+#ifdef __linux__
+    // Has the system start putting these bytes on disk now, while the caller
+    // prepares the next ones, so that Commit's flush finds little left to
+    // wait for. A failure here shows again in that flush.
+    ::sync_file_range(Descriptor(handle_), static_cast<off_t>(start),
+                      static_cast<off_t>(written_ - start), SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+void AtomicFile::Flush() {
+    if (::fsync(Descriptor(handle_)) != 0) Fail(LastSystemError());
+}
+
+// An unnamed file gets a temporary name now that it is complete: the rename
+// over the target needs one. Only SIGKILL could leave it behind, in the moment
+// before the rename.
+void AtomicFile::NameTemporary() {
+    if (!temporaryName_.empty()) return;
+    const std::string self = "/proc/self/fd/" + std::to_string(Descriptor(handle_));
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = TemporaryName(static_cast<unsigned long>(::getpid()));
+        cleanupSlot_ = TemporaryCleanup::Remember(target_.Folder(), name.c_str());
+        int linked =
+            ::linkat(AT_FDCWD, self.c_str(), target_.Folder(), name.c_str(), AT_SYMLINK_FOLLOW);
+#ifdef AT_EMPTY_PATH
+        if (linked != 0 && errno == ENOENT) {  // no /proc: the call that needs privileges
+            linked =
+                ::linkat(Descriptor(handle_), "", target_.Folder(), name.c_str(), AT_EMPTY_PATH);
+        }
+#endif
+        if (linked == 0) {
+            temporaryName_ = name;
+            return;
+        }
+        const std::error_code error = LastSystemError();
+        TemporaryCleanup::Forget(cleanupSlot_);
+        cleanupSlot_ = -1;
+        if (error != std::errc::file_exists) Fail(error);
+    }
+    Fail(std::make_error_code(std::errc::file_exists));
+}
+
+void AtomicFile::ReplaceTarget() {
+    const int fd = Descriptor(handle_);
+    handle_ = kClosed;
+    if (::close(fd) != 0) Fail(LastSystemError());
+    const int folder = target_.Folder();
+    if (::renameat(folder, temporaryName_.c_str(), folder, target_.Name().c_str()) != 0) {
+        Fail(LastSystemError());
+    }
+    temporaryName_.clear();
+    TemporaryCleanup::Forget(cleanupSlot_);
+    cleanupSlot_ = -1;
+    // Make the new name itself durable. The rename has happened and the file
+    // is whole on disk, so a folder that cannot be synced is not a failure.
+    ::fsync(folder);
+}
+
+void AtomicFile::Discard() noexcept {
+    if (handle_ != kClosed) ::close(Descriptor(handle_));
+    handle_ = kClosed;
+    if (!temporaryName_.empty()) ::unlinkat(target_.Folder(), temporaryName_.c_str(), 0);
+    temporaryName_.clear();
+    TemporaryCleanup::Forget(cleanupSlot_);
+    cleanupSlot_ = -1;
+}
+
+#endif
+
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    AtomicFile file(target);
+    file.Write(bytes);
+    file.Commit();
+}
+
+}  // namespace bramtolix

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace bramtolix {
+
+// A file that cannot be opened, read or written. The message names the file
+// and gives the system's reason; code() tells callers which reason it was.
+class FileError : public std::runtime_error {
+  public:
+    FileError(const std::string& message, std::error_code code)
+        : std::runtime_error(message), code_(code) {}
+
+    std::error_code code() const { return code_; }
+
+  private:
+    std::error_code code_;
+};
+
+// "Cannot read "NAME": REASON".
+class FileReadError : public FileError {
+  public:
+    FileReadError(const std::filesystem::path& path, std::error_code code,
+                  const std::string& reason = {});
+
+    // Nothing exists at the path: no file, or a link to nothing.
+    bool NotFound() const;
+};
+
+// "Cannot write "NAME": REASON".
+class FileWriteError : public FileError {
+  public:
+    FileWriteError(const std::filesystem::path& path, std::error_code code,
+                   const std::string& reason = {});
+};
+
+// The error codes of this system's own refusals, beside the system's.
+enum class FileRefusal {
+    NotRegular = 1,       // a folder, FIFO, device or socket where a file is wanted
+    ForeignLink,          // a symbolic link of another user
+    ElementFileAsOutput,  // the output would replace the element file being read
+    ChangedWhileRead,     // the file shrank while it was read
+};
+std::error_code make_error_code(FileRefusal refusal);
+
+// The error code of the system's last failed call (errno, or GetLastError on
+// Windows).
+std::error_code LastSystemError();
+
+// A path as messages show it: UTF-8, with bytes that are not valid UTF-8 replaced.
+std::string ShownPath(const std::filesystem::path& path);
+
+}  // namespace bramtolix
+
+template <>
+struct std::is_error_code_enum<bramtolix::FileRefusal> : std::true_type {};

@@ -1,0 +1,177 @@
+#include "ReadOnlyFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "FileKind.h"
+
+namespace bramtolix {
+
+namespace {
+
+constexpr size_t kWindowBytes = 16 * 1024;
+constexpr intptr_t kClosed = -1;  // also the value of INVALID_HANDLE_VALUE
+
+}  // namespace
+
+#ifdef _WIN32
+
+namespace {
+
+[[noreturn]] void ThrowNotRegular(const std::filesystem::path& path, const char* kind) {
+    throw FileReadError(path, FileRefusal::NotRegular,
+                        std::string("not a regular file (") + kind + ")");
+}
+
+}  // namespace
+
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path), handle_(kClosed) {
+    // A folder cannot be opened as a file: say what it is rather than "access denied".
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        throw FileReadError(path, std::make_error_code(std::errc::is_a_directory),
+                            "not a regular file (a folder)");
+    }
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            throw FileReadError(path, std::make_error_code(std::errc::no_such_file_or_directory));
+        }
+        throw FileReadError(path, {static_cast<int>(error), std::system_category()});
+    }
+    handle_ = reinterpret_cast<intptr_t>(h);
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        CloseHandle(h);
+        ThrowNotRegular(path, "a device or pipe");
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) {
+        const std::error_code error = LastSystemError();
+        CloseHandle(h);
+        throw FileReadError(path, error);
+    }
+    identity_ = {info.dwVolumeSerialNumber,
+                 uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+    size_ = static_cast<int64_t>(uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (handle_ != kClosed) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+bool ReadOnlyFile::ReadDirect(int64_t position, void* buffer, size_t length) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    while (length > 0) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(position);
+        at.OffsetHigh = static_cast<DWORD>(position >> 32);
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(length, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(reinterpret_cast<HANDLE>(handle_), out, chunk, &got, &at)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF) return false;
+            throw FileReadError(path_, {static_cast<int>(error), std::system_category()});
+        }
+        if (got == 0) return false;
+        out += got;
+        position += got;
+        length -= got;
+    }
+    return true;
+}
+
+#else
+
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path), handle_(kClosed) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const std::error_code error = LastSystemError();
+        // A socket cannot be opened at all: say what it is.
+        struct stat info {};
+        if (error == std::errc::no_such_device_or_address && ::stat(path.c_str(), &info) == 0 &&
+            !S_ISREG(info.st_mode)) {
+            throw FileReadError(path, FileRefusal::NotRegular, NotRegularReason(info.st_mode));
+        }
+        throw FileReadError(path, error);
+    }
+    struct stat info {};
+    const auto refuse = [fd](const FileReadError& error) {
+        ::close(fd);
+        throw error;
+    };
+    if (::fstat(fd, &info) != 0) refuse(FileReadError(path, LastSystemError()));
+    if (S_ISDIR(info.st_mode)) {
+        refuse(FileReadError(path, std::make_error_code(std::errc::is_a_directory),
+                             NotRegularReason(info.st_mode)));
+    }
+    if (!S_ISREG(info.st_mode)) {
+        refuse(FileReadError(path, FileRefusal::NotRegular, NotRegularReason(info.st_mode)));
+    }
+    handle_ = fd;
+    identity_ = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+    size_ = info.st_size;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+    if (handle_ != kClosed) ::close(static_cast<int>(handle_));
+}
+
+bool ReadOnlyFile::ReadDirect(int64_t position, void* buffer, size_t length) {
+    auto* out = static_cast<unsigned char*>(buffer);
+    while (length > 0) {
+        const ssize_t got = ::pread(static_cast<int>(handle_), out, length, position);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw FileReadError(path_, LastSystemError());
+        }
+        if (got == 0) return false;
+        out += got;
+        position += got;
+        length -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+#endif
+
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
+    : path_(std::move(other.path_)),
+      handle_(std::exchange(other.handle_, kClosed)),
+      identity_(other.identity_),
+      size_(other.size_),
+      window_(std::move(other.window_)),
+      windowStart_(other.windowStart_),
+      windowLength_(std::exchange(other.windowLength_, 0)) {}
+
+bool ReadOnlyFile::ReadOutsideWindow(int64_t position, void* buffer, size_t length) {
+    if (position < 0 || position > size_ || static_cast<uint64_t>(size_ - position) < length) {
+        return false;
+    }
+    if (length > kSmallRead) return ReadDirect(position, buffer, length);
+
+    const size_t wanted = static_cast<size_t>(std::min<int64_t>(kWindowBytes, size_ - position));
+    window_.resize(kWindowBytes);
+    if (!ReadDirect(position, window_.data(), wanted)) {
+        windowLength_ = 0;  // the file has shrunk: read just what was asked
+        return ReadDirect(position, buffer, length);
+    }
+    windowStart_ = position;
+    windowLength_ = wanted;
+    std::memcpy(buffer, window_.data(), length);
+    return true;
+}
+
+}  // namespace bramtolix

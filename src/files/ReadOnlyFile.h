@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "FileError.h"
+#include "FileIdentity.h"
+
+namespace bramtolix {
+
+// A regular file opened once for reading only, shared with other readers and
+// writers, through which every read of one load goes: a file renamed over the
+// name meanwhile is not seen. Opening never waits: a FIFO, a device, a socket
+// or a folder is refused at once. Every read is checked: a read that would
+// reach past the end of the file answers false and reads nothing. Small reads
+// are served from a window of the file kept in memory, so walking many small
+// fields costs few calls to the system.
+class ReadOnlyFile {
+  public:
+    // Throws FileReadError with the system's reason (NotFound() when nothing
+    // is there) or FileRefusal::NotRegular.
+    explicit ReadOnlyFile(const std::filesystem::path& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(ReadOnlyFile&& other) noexcept;
+    ReadOnlyFile& operator=(ReadOnlyFile&&) = delete;
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    FileIdentity Identity() const { return identity_; }
+
+    // The file's size when it was opened.
+    int64_t Size() const { return size_; }
+
+    // Reads exactly `length` bytes at `position`; false when the file has
+    // fewer bytes there (also when it has shrunk since it was opened). Throws
+    // FileReadError when the system fails the read.
+    bool ReadAt(int64_t position, void* buffer, size_t length) {
+        if (length <= kSmallRead && InWindow(position, length)) {
+            std::memcpy(buffer, window_.data() + (position - windowStart_), length);
+            return true;
+        }
+        return ReadOutsideWindow(position, buffer, length);
+    }
+
+    // A little-endian signed 32-bit value at `position`, or false.
+    bool ReadInt32(int64_t position, int32_t& value) {
+        unsigned char bytes[4];
+        if (!ReadAt(position, bytes, sizeof bytes)) return false;
+        value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                     uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+        return true;
+    }
+
+  private:
+    static constexpr size_t kSmallRead = 64;  // reads up to this size go through the window
+
+    bool InWindow(int64_t position, size_t length) const {
+        return position >= windowStart_ &&
+               static_cast<uint64_t>(position - windowStart_) + length <= windowLength_;
+    }
+    bool ReadOutsideWindow(int64_t position, void* buffer, size_t length);
+    bool ReadDirect(int64_t position, void* buffer, size_t length);
+
+    std::filesystem::path path_;
+    intptr_t handle_;
+    FileIdentity identity_;
+    int64_t size_ = 0;
+    std::vector<unsigned char> window_;
+    int64_t windowStart_ = 0;
+    size_t windowLength_ = 0;
+};
+
+}  // namespace bramtolix
