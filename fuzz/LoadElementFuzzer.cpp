@@ -1,5 +1,5 @@
 // Loads arbitrary bytes as an element file: the reader must answer true or
-// false (or raise ElementFileError), never crash, hang or read outside the file.
+// false (or raise FileReadError), never crash, hang or read outside the file.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,14 +8,14 @@
 #include <string>
 
 #include "ElemLang.h"
-#include "ElementFile.h"
 #include "ElementItems.h"
+#include "FileError.h"
 #include "MessageSink.h"
 
 namespace {
 
 class IgnoredMessages : public bramtolix::MessageSink {
-public:
+  public:
     void ShowMessage(const std::u16string&) override {}
 };
 
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const bramtolix::TElemList& item : items) {
             if (item.offset < 0 || static_cast<size_t>(item.offset) >= size) __builtin_trap();
         }
-    } catch (const bramtolix::ElementFileError&) {
+    } catch (const bramtolix::FileReadError&) {
     }
     return 0;
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "CliFixture.h"
 #include "ElementFileBuilder.h"
-#include "OtherUser.h"
 
 namespace bramtolix::testing {
 namespace {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,41 @@ TEST_F(ExportCommandTest, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
         EXPECT_EQ(FolderEntries(PathOf("taken")), std::vector<std::string>{"keep.txt"});
         EXPECT_EQ(ReadFileBytes(PathOf("taken/keep.txt")), kEarlierCatalogue);
     }
+}
+
+// A path is handed to the system as the bytes given: a file name that is no
+// UTF-8 works as any other, and messages show it with the bad bytes replaced.
+TEST_F(ExportCommandTest, AFileNameThatIsNotUtf8Works) {
+    const std::string name = PathOf("e\xFF\xFE.data");
+    std::filesystem::copy_file(WriteItems(), name);
+    const std::string output = PathOf("out\xFF.txt");
+
+    const CliResult written = Run({"export", name, "-o", output});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(ReadFileBytes(output), "5|Sword|a.dds|4\r\n");
+
+    std::filesystem::remove(name);
+    const CliResult missing = Run({"export", name, "-o", output});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, PathOf("e\uFFFD\uFFFD.data") + " не найден\n");
+}
+
+// Exit status 1 means that nothing was replaced; a catalogue that was written
+// but whose summary could not be printed (standard output closed or full)
+// has a status of its own.
+TEST_F(ExportCommandTest, ASummaryThatCannotBePrintedHasAStatusOfItsOwn) {
+    const std::string file = WriteItems();
+    WriteFileBytes(PathOf("items.txt"), kEarlierCatalogue);
+    std::ostream closed(nullptr);
+    std::ostringstream err;
+
+    const std::vector<std::string> args{"export", file, "-o", PathOf("items.txt")};
+    const int status = RunCli(args, closed, err);
+
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(err.str(), "The catalogue was written to \"" + PathOf("items.txt") +
+                             "\", but its summary could not be printed\n");
+    EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), "5|Sword|a.dds|4\r\n");
 }
 
 }  // namespace

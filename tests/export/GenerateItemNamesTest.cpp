@@ -194,6 +194,55 @@ TEST_P(GenerateItemNamesTest, WriteFailureReachesTheCallerWithoutSummary) {
     EXPECT_FALSE(fs::exists(OutputFolder()));
 }
 
+// The element file is only ever read: an output that is the element file
+// itself, however either is spelled, is refused before anything is written.
+TEST_P(GenerateItemNamesTest, AnOutputThatIsTheElementFileIsRefused) {
+    const std::string bytes = FileWithDuplicates().Build();
+    const struct {
+        const char* what;
+        fs::path element;      // where the element file lies
+        std::u16string typed;  // how it is named
+        void (*link)(const fs::path& element, const fs::path& catalogue);
+    } cases[] = {
+        {"the same path", OutputFolder() / kCatalogueFileName,
+         FromUtf8((OutputFolder() / kCatalogueFileName).string()), nullptr},
+        {"another spelling", OutputFolder() / kCatalogueFileName,
+         FromUtf8((dir_ / "." / "tool" / ".." / "tool" / kCatalogueFileName).string()), nullptr},
+        {"a hard link", dir_ / "e.data", FromUtf8((dir_ / "e.data").string()),
+         [](const fs::path& e, const fs::path& c) { fs::create_hard_link(e, c); }},
+        {"a link of one's own", dir_ / "e.data", FromUtf8((dir_ / "e.data").string()),
+         [](const fs::path& e, const fs::path& c) { fs::create_symlink(e, c); }},
+        {"a link to a link", dir_ / "e.data", FromUtf8((dir_ / "e.data").string()),
+         [](const fs::path& e, const fs::path& c) {
+             fs::create_symlink(e, c.parent_path() / "hop");
+             fs::create_symlink(c.parent_path() / "hop", c);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(OutputFolder());
+        fs::create_directory(OutputFolder());
+        std::error_code ignored;
+        fs::remove(dir_ / "e.data", ignored);
+        WriteFileBytes(c.element, bytes);
+        if (c.link) c.link(c.element, Catalogue());
+        const std::vector<std::string> entries = FolderEntries(OutputFolder());
+        messages_.texts.clear();
+
+        try {
+            Generate(c.typed);
+            ADD_FAILURE() << "the element file was replaced";
+        } catch (const FileWriteError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot write \"" + Catalogue().string() + "\": that is the element file \"" +
+                          ToUtf8(c.typed) + "\" itself, which is only ever read");
+        }
+        EXPECT_TRUE(messages_.texts.empty());
+        EXPECT_EQ(ReadFileBytes(c.element), bytes);
+        EXPECT_EQ(FolderEntries(OutputFolder()), entries);
+    }
+}
+
 TEST_P(GenerateItemNamesTest, CutFileWritesNothing) {
     // The last list's count is cut short: the layout scan refuses the file
     // before any catalogue is begun.

@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "ChildProcess.h"
 #include "ElementFileBuilder.h"
 #include "TempDir.h"
 
@@ -146,6 +154,160 @@ TEST_F(AtomicFileTest, SymbolicLinkIsFollowed) {
     EXPECT_TRUE(fs::is_symlink(Target()));
     EXPECT_EQ(ReadFileBytes(real), "new");
     EXPECT_EQ(FolderEntries(dir_ / "served"), std::vector<std::string>{"out.txt"});
+}
+
+// Whoever may write the folder may plant a link there: a link of another
+// user is refused, and neither the link nor what lies behind it is touched.
+// A link of one's own that leads to a planted one is refused the same way.
+TEST_F(AtomicFileTest, ALinkOfAnotherUserIsRefusedAndNothingBehindItIsTouched) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "only root can make a link that belongs to another user";
+    const fs::path secret = dir_ / "secret";
+    WriteFileBytes(secret, "not for the catalogue");
+    fs::create_symlink(secret, dir_ / "planted");
+    ASSERT_EQ(lchown((dir_ / "planted").c_str(), kOtherUser, kOtherUser), 0);
+    fs::create_symlink(dir_ / "planted", dir_ / "mine");
+
+    const struct {
+        fs::path target;
+        std::string reason;
+    } cases[] = {
+        {dir_ / "planted", "it is a symbolic link of another user (uid 65534)"},
+        {dir_ / "mine",
+         "\"" + (dir_ / "planted").string() + "\" is a symbolic link of another user (uid 65534)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        for (const bool named : {false, true}) {
+            const std::string message = WriteError([&] {
+                AtomicFile file(c.target, {.namedTemporary = named});
+                file.Write("new");
+                file.Commit();
+            });
+            EXPECT_EQ(message, "Cannot write \"" + c.target.string() + "\": " + c.reason +
+                                   ", so nothing behind it was touched");
+            EXPECT_EQ(ReadFileBytes(secret), "not for the catalogue");
+            EXPECT_TRUE(fs::is_symlink(dir_ / "planted"));
+            EXPECT_EQ(FolderEntries(dir_.Path()),
+                      (std::vector<std::string>{"mine", "planted", "secret"}));
+        }
+    }
+}
+
+TEST_F(AtomicFileTest, TargetsThatAreNoRegularFileAreRefusedWithoutBeingOpened) {
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir_ / "fifo", dir_ / "link-to-fifo");
+    for (const char* name : {"fifo", "link-to-fifo"}) {
+        SCOPED_TRACE(name);
+        // Opening the FIFO for writing would wait for a reader for ever.
+        const std::string message = WriteError([&] { WriteFileAtomically(dir_ / name, "x"); });
+        EXPECT_EQ(message,
+                  "Cannot write \"" + (dir_ / name).string() + "\": not a regular file (a FIFO)");
+    }
+    EXPECT_EQ(fs::status(dir_ / "fifo").type(), fs::file_type::fifo);
+    EXPECT_EQ(FolderEntries(dir_.Path()), (std::vector<std::string>{"fifo", "link-to-fifo"}));
+}
+
+// The web panel reads the catalogue as its own user: a catalogue that root
+// replaces keeps its owner, group and permission bits, but never setuid,
+// setgid or sticky.
+TEST_F(AtomicFileTest, AReplacedFileKeepsItsOwnerAndModeButNoSpecialBits) {
+    const struct {
+        mode_t before;
+        mode_t after;
+    } cases[] = {{0640, 0640}, {0604, 0604}, {04755, 0755}, {02770, 0770}, {01666, 0666}};
+    for (const auto& c : cases) {
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.before) + (named ? " named" : " unnamed"));
+            WriteFileBytes(Target(), "earlier");
+            if (RunningAsRoot()) {
+                ASSERT_EQ(chown(Target().c_str(), kOtherUser, kOtherUser), 0);
+            }
+            ASSERT_EQ(chmod(Target().c_str(), c.before), 0);
+            struct stat before {};
+            ASSERT_EQ(stat(Target().c_str(), &before), 0);
+
+            AtomicFile file(Target(), {.namedTemporary = named});
+            file.Write("new");
+            file.Commit();
+
+            struct stat after {};
+            ASSERT_EQ(stat(Target().c_str(), &after), 0);
+            EXPECT_NE(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode & 07777, c.after);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(ReadFileBytes(Target()), "new");
+        }
+    }
+}
+
+// The temporary file's name does not grow with the target's, so the longest
+// name the system allows works.
+TEST_F(AtomicFileTest, ATargetNameOfTheGreatestLengthWorks) {
+    const fs::path target = dir_ / std::string(255, 'n');
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        AtomicFile file(target, {.namedTemporary = named});
+        file.Write(named ? "named" : "unnamed");
+        file.Commit();
+        EXPECT_EQ(ReadFileBytes(target), named ? "named" : "unnamed");
+        EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{std::string(255, 'n')});
+    }
+}
+
+// On Linux the file being written has no name in the folder at all.
+TEST_F(AtomicFileTest, TheFileBeingWrittenHasNoName) {
+    WriteFileBytes(Target(), "earlier");
+    AtomicFile file(Target());
+    file.Write("new");
+    EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"out.txt"});
+}
+
+// However the writing process ends, the folder holds the earlier file as it
+// was and nothing else. A named temporary file is removed by the signal's
+// handler; an unnamed one needs none, so even SIGKILL leaves nothing.
+TEST_F(AtomicFileTest, AnInterruptedWriteLeavesTheFolderAsItWas) {
+    const struct {
+        int signal;
+        bool named;
+    } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, false},
+                 {SIGINT, true},  {SIGTERM, true},  {SIGHUP, true}};
+    WriteFileBytes(Target(), "earlier");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.named ? " named" : " unnamed"));
+        const ChildAnswer answer = RunInChild([&] {
+            AtomicFile file(Target(), {.namedTemporary = c.named});
+            file.Write(std::string(100'000, 'x'));
+            raise(c.signal);
+            return ChildAnswer{0, "went on after the signal"};
+        });
+        EXPECT_EQ(answer.signal, c.signal) << answer.text;
+        EXPECT_EQ(ReadFileBytes(Target()), "earlier");
+        EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"out.txt"});
+    }
+}
+
+// A write past the process's file-size limit is reported like any other
+// failed write, instead of ending the process without a word.
+TEST_F(AtomicFileTest, AFileSizeLimitIsReportedAsAFailedWrite) {
+    WriteFileBytes(Target(), "earlier");
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "unnamed");
+        const ChildAnswer answer = RunInChild([&] {
+            const rlimit limit{1000, 1000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return ChildAnswer{1, WriteError([&] {
+                                   AtomicFile file(Target(), {.namedTemporary = named});
+                                   file.Write(std::string(5000, 'x'));
+                                   file.Commit();
+                               })};
+        });
+        EXPECT_EQ(answer.signal, 0);
+        EXPECT_EQ(answer.text,
+                  "Cannot write \"" + Target().string() + "\": " + std::strerror(EFBIG));
+        EXPECT_EQ(ReadFileBytes(Target()), "earlier");
+        EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"out.txt"});
+    }
 }
 
 #endif

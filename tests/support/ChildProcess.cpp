@@ -1,4 +1,4 @@
-#include "OtherUser.h"
+#include "ChildProcess.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,16 +35,12 @@ bool RunningAsRoot() {
     return ::geteuid() == 0;
 }
 
-ChildAnswer RunAsOtherUser(const std::function<ChildAnswer()>& body) {
+ChildAnswer RunInChild(const std::function<ChildAnswer()>& body) {
     int channel[2];
     if (::pipe(channel) != 0) return {};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 ||
-            ::setuid(kOtherUser) != 0) {
-            ::_exit(255);
-        }
         const ChildAnswer answer = body();
         WriteAll(channel[1], answer.text);
         ::_exit(answer.status & 0xFF);
@@ -56,7 +52,18 @@ ChildAnswer RunAsOtherUser(const std::function<ChildAnswer()>& body) {
     int status = 0;
     ::waitpid(child, &status, 0);
     answer.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    answer.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return answer;
+}
+
+ChildAnswer RunAsOtherUser(const std::function<ChildAnswer()>& body) {
+    return RunInChild([&body] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 ||
+            ::setuid(kOtherUser) != 0) {
+            return ChildAnswer{255, "cannot become the other user"};
+        }
+        return body();
+    });
 }
 
 }  // namespace bramtolix::testing

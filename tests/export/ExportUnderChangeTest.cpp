@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "ElementFileBuilder.h"
+#include "ExportFixture.h"
+#include "ItemNamesExport.h"
+#include "RecordingMessages.h"
+
+namespace bramtolix {
+namespace {
+
+using namespace testing;
+
+namespace fs = std::filesystem;
+
+constexpr int kVersion = 156;
+constexpr int kList4Name = 12;
+
+// `count` items of list 4 whose names start with `prefix`, and as many of
+// list 7 after them: a scan of one file read with another's records gives
+// lines of neither.
+std::string ItemFile(const std::u16string& prefix, int count, uint32_t firstId) {
+    ElementFileBuilder file(kVersion);
+    for (int i = 0; i < count; ++i) {
+        const std::u16string name = prefix + DecimalText(i);
+        file.AddRecord(4, file.Record(4, firstId + i).Utf16At(kList4Name, name));
+        file.AddRecord(7, file.Record(7, firstId + count + i).Utf16At(12, name));
+    }
+    return file.Build();
+}
+
+// Keeps renaming one of two element files over the same name, as a deployment
+// does, until stopped.
+class Deployer {
+  public:
+    Deployer(const fs::path& target, const fs::path& first, const fs::path& second)
+        : thread_([=, this] {
+              const fs::path staged = target.parent_path() / "staged";
+              for (int turn = 0; !stop_; ++turn) {
+                  fs::create_hard_link(turn % 2 ? second : first, staged);
+                  fs::rename(staged, target);
+              }
+          }) {}
+    ~Deployer() {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Data files are deployed by rename while exports run: every export gives the
+// catalogue of exactly one of the files, never a mix of the two.
+TEST(ExportUnderChangeTest, AFileReplacedByRenameIsNeverMixedWithAnother) {
+    const TempDir dir;
+    WriteFileBytes(dir / "a.data", ItemFile(u"A", 3, 1));
+    WriteFileBytes(dir / "b.data", ItemFile(u"Bee", 1, 100));
+    RecordingMessages messages;
+    TElemItems items;
+    ASSERT_TRUE(StreamItemNames(TypedElementPath(FromUtf8((dir / "a.data").string())),
+                                dir / "a.txt", messages));
+    ASSERT_TRUE(StreamItemNames(TypedElementPath(FromUtf8((dir / "b.data").string())),
+                                dir / "b.txt", messages));
+    const std::string catalogues[] = {ReadFileBytes(dir / "a.txt"), ReadFileBytes(dir / "b.txt")};
+    fs::copy_file(dir / "a.data", dir / "e.data");
+
+    const std::u16string typed = FromUtf8((dir / "e.data").string());
+    int exports = 0;
+    int mixed = 0;
+    {
+        const Deployer deployer(dir / "e.data", dir / "a.data", dir / "b.data");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            const bool window = exports % 2 == 1;
+            const bool written =
+                window ? GenerateItemNames(typed, dir / "out.txt", items, messages)
+                       : StreamItemNames(TypedElementPath(typed), dir / "out.txt", messages);
+            ++exports;
+            const std::string catalogue = ReadFileBytes(dir / "out.txt");
+            if (!written || (catalogue != catalogues[0] && catalogue != catalogues[1])) ++mixed;
+        }
+    }
+    EXPECT_GT(exports, 10);
+    EXPECT_EQ(mixed, 0) << "of " << exports << " exports";
+}
+
+// Ends a process with `signal` after `delay` (a zero delay would disarm the
+// timer: one nanosecond is the least).
+void SignalAfter(int signal, std::chrono::microseconds delay) {
+    sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = signal;
+    timer_t timer{};
+    timer_create(CLOCK_MONOTONIC, &event, &timer);
+    itimerspec when{};
+    when.it_value.tv_sec = delay.count() / 1'000'000;
+    when.it_value.tv_nsec = std::max<long>(1, delay.count() % 1'000'000 * 1000);
+    timer_settime(timer, 0, &when, nullptr);
+}
+
+// An export stopped by a signal at any moment leaves the folder with the
+// earlier catalogue as it was, or the new one whole, and nothing else.
+TEST(ExportUnderChangeTest, AnInterruptedExportLeavesNoDebris) {
+    const TempDir dir;
+    WriteFileBytes(dir / "e.data", ItemFile(u"Name with some length ", 6000, 1));
+    fs::create_directory(dir / "out");
+    const fs::path catalogue = dir / "out" / kCatalogueFileName;
+    const std::u16string typed = FromUtf8((dir / "e.data").string());
+    RecordingMessages messages;
+    ASSERT_TRUE(StreamItemNames(TypedElementPath(typed), catalogue, messages));
+    const std::string whole = ReadFileBytes(catalogue);
+
+    int interrupted = 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (const int delay : {0, 300, 1000, 3000, 10'000, 30'000}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " after " + std::to_string(delay) +
+                         " us");
+            WriteFileBytes(catalogue, "earlier\r\n");
+            const ChildAnswer answer = RunInChild([&] {
+                RecordingMessages quiet;
+                SignalAfter(signal, std::chrono::microseconds(delay));
+                StreamItemNames(TypedElementPath(typed), catalogue, quiet);
+                pause();  // the signal ends the child here at the latest
+                return ChildAnswer{0, ""};
+            });
+            EXPECT_EQ(answer.signal, signal);
+            const std::string left = ReadFileBytes(catalogue);
+            EXPECT_TRUE(left == "earlier\r\n" || left == whole) << left.substr(0, 80);
+            interrupted += left == "earlier\r\n";
+            EXPECT_EQ(FolderEntries(dir / "out"), std::vector<std::string>{kCatalogueFileName});
+        }
+    }
+    EXPECT_GT(interrupted, 0) << "no signal came before the export had finished";
+}
+
+}  // namespace
+}  // namespace bramtolix
