@@ -1,24 +1,73 @@
 // Runs arbitrary names and icon paths through the catalogue's text pipelines:
-// they must end and never crash, and their shortcuts must agree with the
-// plain composition of each pipeline's steps.
+// they must end and never crash, and every route of each column (the plain
+// one, the UTF-8 shortcuts, a kept icon column) must give what the plain
+// reference in ReferenceText.h works out step by step.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "IconFileName.h"
 #include "ItemNameText.h"
-#include "Utf.h"
+#include "ReferenceText.h"
 
 using namespace bramtolix;
 
 namespace {
 
-// The name pipeline step by step, with no shortcut.
-std::u16string PlainDisplayName(std::u16string_view stored) {
-    return ReplaceAllText(ReplaceColourCodes(HtmlEscape(TrimControls(stored))), u"|", u"!");
+void Require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "export-text-fuzzer: %s\n", what);
+    std::abort();
+}
+
+bool HoldsAnyOf(std::u16string_view text, std::u16string_view units) {
+    return text.find_first_of(units) != std::u16string_view::npos;
+}
+
+bool HoldsUnitBelowSpace(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit < u' '; });
+}
+
+void CheckName(std::u16string_view name) {
+    static DisplayNames names;
+    const std::u16string expected = reference::NameColumn(name);
+    Require(!HoldsAnyOf(expected, u"|^\r\n"), "a name column holds | ^ CR or LF");
+    Require(names.Name(name) == expected, "DisplayNames::Name differs from the reference");
+    std::string line = "x";
+    names.AppendUtf8(line, name);
+    Require(line == "x" + reference::Utf8(expected),
+            "DisplayNames::AppendUtf8 differs from the reference");
+}
+
+void CheckIcon(std::string_view icon) {
+    const std::u16string expected = reference::IconColumn(icon);
+    Require(!HoldsAnyOf(expected, u"|<>\"") && !HoldsUnitBelowSpace(expected),
+            "an icon column holds | < > \" or a unit below U+0020");
+    const std::string expectedLine = "x" + reference::Utf8(expected);
+
+    IconFileNames freshIcons;
+    std::string fresh = "x";
+    freshIcons.AppendUtf8(fresh, icon);
+    Require(fresh == expectedLine, "IconFileNames::AppendUtf8 (fresh) differs from the reference");
+    Require(freshIcons.Name(icon) == expected, "IconFileNames::Name differs from the reference");
+
+    // Kept between inputs, and made anew every kMaxKeptPaths inputs so that it
+    // always has room: the second call finds the column that the first kept.
+    static size_t inputs = 0;
+    static auto keptIcons = std::make_unique<IconFileNames>();
+    if (++inputs % IconFileNames::kMaxKeptPaths == 0) keptIcons = std::make_unique<IconFileNames>();
+    for (int time = 0; time < 2; ++time) {
+        std::string kept = "x";
+        keptIcons->AppendUtf8(kept, icon);
+        Require(kept == expectedLine,
+                "IconFileNames::AppendUtf8 (kept) differs from the reference");
+    }
 }
 
 }  // namespace
@@ -31,21 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(name.data(), data, nameBytes);
     const std::string_view icon(reinterpret_cast<const char*>(data) + nameBytes,
                                 std::min<size_t>(size - nameBytes, 128));
-
-    static DisplayNames names;
-    const std::u16string expected = PlainDisplayName(name);
-    if (expected.find_first_of(u"|^") != std::u16string::npos) __builtin_trap();
-    if (names.Name(name) != expected) __builtin_trap();
-    std::string line = "x";
-    names.AppendUtf8(line, name);
-    if (line != "x" + ToUtf8(expected)) __builtin_trap();
-
-    // Icon columns are kept between lines: a kept one must equal a fresh one.
-    static IconFileNames keptIcons;
-    IconFileNames freshIcons;
-    std::string kept, fresh;
-    keptIcons.AppendUtf8(kept, icon);
-    freshIcons.AppendUtf8(fresh, icon);
-    if (kept != fresh) __builtin_trap();
+    CheckName(name);
+    CheckIcon(icon);
     return 0;
 }

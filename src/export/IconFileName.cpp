@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "Utf.h"
@@ -12,13 +13,41 @@ namespace bramtolix {
 
 namespace {
 
+// "|" would split the catalogue's line, CR and LF end it, and < > " would be
+// markup in the web page that shows it. No Windows file name holds any of
+// them, nor another character below U+0020, so an icon that exists never has
+// one; the column writes kStandIn in their place.
+constexpr bool HeldByNoFileName(UChar32 character) {
+    return character < 0x20 || character == '|' || character == '<' || character == '>' ||
+           character == '"';
+}
+
+constexpr char16_t kStandIn = u'_';
+
+// The icon column's character for each ASCII byte: code page 936 keeps ASCII
+// as it is, the lower-case mapping changes only the letters A to Z.
+constexpr std::array<char, 0x80> kAsciiColumnChars = [] {
+    std::array<char, 0x80> chars{};
+    for (size_t byte = 0; byte < chars.size(); ++byte) {
+        const auto character = static_cast<char>(byte);
+        if (HeldByNoFileName(character)) {
+            chars[byte] = static_cast<char>(kStandIn);
+        } else if (character >= 'A' && character <= 'Z') {
+            chars[byte] = static_cast<char>(character - 'A' + 'a');
+        } else {
+            chars[byte] = character;
+        }
+    }
+    return chars;
+}();
+
 bool IsAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
                        [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
-char AsciiLower(char byte) {
-    return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+char AsciiColumnChar(char byte) {
+    return kAsciiColumnChars[static_cast<unsigned char>(byte)];
 }
 
 }  // namespace
@@ -31,26 +60,28 @@ std::string_view IconFileBytes(std::string_view storedIcon) {
 
 IconFileNames::IconFileNames() : decoder_(kIconCodePage) {}
 
-void IconFileNames::DecodeLowered(std::string_view fileBytes) {
+void IconFileNames::DecodeColumn(std::string_view fileBytes) {
     decoder_.Decode(fileBytes, decoded_);
-    lowered_.clear();
+    column_.clear();
     const auto length = static_cast<int32_t>(decoded_.size());
     for (int32_t i = 0; i < length;) {
         UChar32 codePoint;
         U16_NEXT(decoded_.data(), i, length, codePoint);
         const UChar32 lower = u_tolower(codePoint);
-        if (U_IS_BMP(lower)) {
-            lowered_.push_back(static_cast<char16_t>(lower));
+        if (HeldByNoFileName(lower)) {
+            column_.push_back(kStandIn);
+        } else if (U_IS_BMP(lower)) {
+            column_.push_back(static_cast<char16_t>(lower));
         } else {
-            lowered_.push_back(U16_LEAD(lower));
-            lowered_.push_back(U16_TRAIL(lower));
+            column_.push_back(U16_LEAD(lower));
+            column_.push_back(U16_TRAIL(lower));
         }
     }
 }
 
 std::u16string IconFileNames::Name(std::string_view storedIcon) {
-    DecodeLowered(IconFileBytes(storedIcon));
-    return lowered_;
+    DecodeColumn(IconFileBytes(storedIcon));
+    return column_;
 }
 
 void IconFileNames::AppendUtf8(std::string& out, std::string_view storedIcon) {
@@ -65,14 +96,13 @@ void IconFileNames::AppendUtf8(std::string& out, std::string_view storedIcon) {
 }
 
 void IconFileNames::AppendConverted(std::string& out, std::string_view fileBytes) {
-    // Code page 936 keeps ASCII as it is, and so does the lower-case mapping
-    // but for the letters A to Z.
     if (IsAscii(fileBytes)) {
-        std::transform(fileBytes.begin(), fileBytes.end(), std::back_inserter(out), AsciiLower);
+        std::transform(fileBytes.begin(), fileBytes.end(), std::back_inserter(out),
+                       AsciiColumnChar);
         return;
     }
-    DecodeLowered(fileBytes);
-    bramtolix::AppendUtf8(out, lowered_);
+    DecodeColumn(fileBytes);
+    bramtolix::AppendUtf8(out, column_);
 }
 
 }  // namespace bramtolix

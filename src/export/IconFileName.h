@@ -17,8 +17,11 @@ constexpr int kIconCodePage = 936;
 std::string_view IconFileBytes(std::string_view storedIcon);
 
 // The catalogue's icon column: the file name of a stored icon path, decoded
-// and lower-cased by the simple Unicode mapping. One object serves a whole
-// export, so its converter and buffers are made once.
+// and lower-cased by the simple Unicode mapping, with "_" in place of each
+// "|", "<", ">", '"' and character below U+0020 (no Windows file name holds
+// them), so that the column neither splits the catalogue's line nor brings
+// markup into the web page. One object serves a whole export, so its converter
+// and buffers are made once.
 class IconFileNames {
   public:
     IconFileNames();
@@ -42,11 +45,12 @@ class IconFileNames {
     };
 
     void AppendConverted(std::string& out, std::string_view fileBytes);
-    void DecodeLowered(std::string_view fileBytes);
+    // Leaves the column of `fileBytes` in column_.
+    void DecodeColumn(std::string_view fileBytes);
 
     CodePageDecoder decoder_;
     std::u16string decoded_;
-    std::u16string lowered_;
+    std::u16string column_;
     std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>> utf8ByPath_;
 };
 

@@ -13,14 +13,15 @@ namespace {
 constexpr size_t kColourCodeUnits = 7;  // "^" and six units of colour
 
 // What an ASCII unit asks of the name pipeline beyond its colour codes; the
-// units from U+007F on ask nothing.
+// units from U+007F on ask nothing. The separators are the catalogue's own:
+// "|" between columns, CR and LF between lines.
 constexpr uint8_t kEscapeBit = 1;
-constexpr uint8_t kPipeBit = 2;
+constexpr uint8_t kSeparatorBit = 2;
 constexpr char16_t kAsksNothing = 0x7F;
 constexpr std::array<uint8_t, kAsksNothing + 1> kStepBits = [] {
     std::array<uint8_t, kAsksNothing + 1> bits{};
     for (const char16_t unit : std::u16string_view(u"\"&<>")) bits[unit] = kEscapeBit;
-    bits[u'|'] = kPipeBit;
+    for (const char16_t unit : std::u16string_view(u"|\r\n")) bits[unit] = kSeparatorBit;
     return bits;
 }();
 
@@ -102,20 +103,28 @@ void AppendLoneColourCodeUtf8(std::string& out, std::u16string_view text) {
     out.append("</font>");
 }
 
-void ReplacePipes(std::u16string& text) {
+// The last step: a name keeps its line in the catalogue and its column in the
+// line, so "|" is written as "!" and CR and LF as spaces (as a web page shows
+// them anyway).
+void ReplaceSeparators(std::u16string& text) {
     for (char16_t& unit : text) {
-        if (unit == u'|') unit = u'!';
+        if (unit == u'|') {
+            unit = u'!';
+        } else if (unit == u'\r' || unit == u'\n') {
+            unit = u' ';
+        }
     }
 }
 
 }  // namespace
 
-// The steps that would change a trimmed name. The tags of the colour codes
-// bring no "|" of their own, so the units of the trimmed name decide all three.
+// The steps that would change a trimmed name. The entities and the tags of
+// the colour codes bring no separator of their own, so the units of the
+// trimmed name decide all three.
 struct DisplayNames::Steps {
     bool escapes = false;
     size_t carets = 0;  // each starts a colour code
-    bool pipes = false;
+    bool separators = false;
 
     explicit Steps(std::u16string_view trimmed) {
         // Without a branch a unit: the classes of a name's units follow no
@@ -126,10 +135,10 @@ struct DisplayNames::Steps {
             carets += unit == u'^';
         }
         escapes = (bits & kEscapeBit) != 0;
-        pipes = (bits & kPipeBit) != 0;
+        separators = (bits & kSeparatorBit) != 0;
     }
 
-    bool Any() const { return escapes || carets > 0 || pipes; }
+    bool Any() const { return escapes || carets > 0 || separators; }
 };
 
 const std::u16string& DisplayNames::Name(std::u16string_view stored) {
@@ -140,7 +149,7 @@ const std::u16string& DisplayNames::Name(std::u16string_view stored) {
 void DisplayNames::AppendUtf8(std::string& out, std::u16string_view stored) {
     const std::u16string_view trimmed = TrimControls(stored);
     const Steps steps(trimmed);
-    if (steps.carets == 1 && !steps.escapes && !steps.pipes) {
+    if (steps.carets == 1 && !steps.escapes && !steps.separators) {
         AppendLoneColourCodeUtf8(out, trimmed);
         return;
     }
@@ -155,7 +164,7 @@ const std::u16string& DisplayNames::Rewritten(std::u16string_view trimmed, const
         text_.append(trimmed);
     }
     ReplaceColourCodesIn(text_, steps.carets, next_, tag_);
-    if (steps.pipes) ReplacePipes(text_);
+    if (steps.separators) ReplaceSeparators(text_);
     return text_;
 }
 

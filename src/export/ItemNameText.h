@@ -7,7 +7,9 @@ namespace bramtolix {
 
 // The catalogue's name column: the stored name with control characters and
 // spaces trimmed from both ends, escaped for HTML, colour codes turned into
-// font tags, and "|" written as "!" (it separates the catalogue's columns).
+// font tags, "|" written as "!" (it separates the catalogue's columns) and
+// each CR and LF left inside written as a space, so that every record takes
+// one line. Other control characters inside a name stay.
 // One object serves a whole export, so its buffers are made once.
 class DisplayNames {
   public:

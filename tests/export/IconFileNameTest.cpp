@@ -31,6 +31,17 @@ TEST(IconFileName, KeepsTheFileNameDecodedAndLowerCased) {
         {"no case", "\xA8\xA6-1.DDS", "\xC3\xA9-1.dds"},
         {"euro at 0x80", "\x80.dds", "\xE2\x82\xAC.dds"},
         {"invalid bytes", "a\x81", "a\xEF\xBF\xBD"},
+        // what no Windows file name holds becomes "_": it would split the
+        // catalogue's line or be markup in the web page
+        {"pipe", "Icons\\A|B.DDS", "a_b.dds"},
+        {"markup", "<B>\"x\".dds", "_b__x_.dds"},
+        {"line break", "a\r\nb.dds", "a__b.dds"},
+        {"tab and 0x01", "a\tb\x01.dds", "a_b_.dds"},
+        {"space and 0x7F stay", "a b\x7F.dds", "a b\x7F.dds"},
+        {"with Chinese", "\xD6\xD0|<>\"\t.DDS", "\xE4\xB8\xAD_____.dds"},
+        {"lead byte before a tab", "\x81\t.dds", "\xEF\xBF\xBD_.dds"},
+        // the second byte of U+4E85 is 0x7C "|": the character stays
+        {"trail byte 0x7C", "\x81\x7C.DDS", "\xE4\xBA\x85.dds"},
     };
     IconFileNames icons;
     for (const auto& c : cases) {
@@ -57,6 +68,11 @@ TEST(IconFileName, AnIconMetAgainGivesItsOwnColumn) {
         {"Icons\\sword.dds", "sword.dds"},
         {"Icons\\", ""},
         {"Icons\\Sword.DDS", "sword.dds"},
+        {"A|B.dds", "a_b.dds"},
+        {"A_B.dds", "a_b.dds"},
+        {"\x81\x7C|.dds", "\xE4\xBA\x85_.dds"},
+        {"A|B.dds", "a_b.dds"},
+        {"\x81\x7C|.dds", "\xE4\xBA\x85_.dds"},
     };
     IconFileNames icons;
     for (const auto& s : sequence) {

@@ -44,6 +44,17 @@ TEST_F(ItemCatalogueTest, WritesOneUtf8LineAnItemWithCrLf) {
     EXPECT_EQ(summary_.duplicateReport, u"");
 }
 
+// Whatever a name or an icon path holds, a record takes one line of four columns.
+TEST_F(ItemCatalogueTest, ARecordKeepsToOneLineAndItsColumns) {
+    const std::string file = Write({
+        Item(4, 1, u"Two\r\nlines|^ff0000\rred\n", "Icons\\A|B\r\n.dds"),
+        Item(7, 2, u"\nThe <b>\"end\"</b>", "<\x81\x7C>.dds"),
+    });
+    EXPECT_EQ(file,
+              "1|Two  lines!<font color=#ff0000> red</font>|a_b__.dds|4\r\n"
+              "2|The &lt;b&gt;&quot;end&quot;&lt;/b&gt;|_\xE4\xBA\x85_.dds|7\r\n");
+}
+
 TEST_F(ItemCatalogueTest, FirstRecordOfAnIdWinsAndLaterOnesAreReported) {
     const std::string file = Write({
         Item(4, 10, u"Sword"),

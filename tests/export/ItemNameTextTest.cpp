@@ -12,7 +12,7 @@ struct TextCase {
     std::u16string out;
 };
 
-TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesPipes) {
+TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
     const TextCase cases[] = {
         {u"  Fine ^ff0000Red & Blue|X ", u"Fine <font color=#ff0000>Red &amp; Blue!X</font>"},
         // trimming: only units up to U+0020, only at the ends
@@ -20,7 +20,7 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesPipes) {
         {u" \t\r\n\x01\x1f ", u""},
         {u"\x1f"
          u"A B\r\nC\t",
-         u"A B\r\nC"},
+         u"A B  C"},
         {u"\u00a0Name\u3000", u"\u00a0Name\u3000"},
         // colour codes
         {u"Gold^", u"Gold<font color=#></font>"},
@@ -44,6 +44,24 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesPipes) {
         // "|" goes last, also inside a tag
         {u"A|B||", u"A!B!!"},
         {u"^ab|cdeX", u"<font color=#ab!cde>X</font>"},
+        // each CR and LF inside becomes a space, so a record keeps to one line;
+        // the other control characters stay
+        {u"A\nB", u"A B"},
+        {u"\r\nA\rB\n\nC\r\n", u"A B  C"},
+        {u"A\tB\x01"
+         u"C\x1f"
+         u"D\r",
+         u"A\tB\x01"
+         u"C\x1f"
+         u"D"},
+        {u"A|\r|B", u"A! !B"},
+        {u"a&\r\n<b>", u"a&amp;  &lt;b&gt;"},
+        // ... after the colour codes: inside a code, and next to a lone one
+        {u"Gold^ff0000\r\nRed", u"Gold<font color=#ff0000>  Red</font>"},
+        {u"Gold\n^ff0000Red", u"Gold <font color=#ff0000>Red</font>"},
+        {u"^ab\r\ncdX", u"<font color=#ab  cd>X</font>"},
+        // a code with CR and one with LF are two codes: two passes
+        {u"^a\rbcdeX^a\nbcdeY", u"<font color=#a bcde>X<font color=#a bcde>Y</font></font>"},
     };
     DisplayNames names;  // one object for all, as in an export
     for (const TextCase& c : cases) {
