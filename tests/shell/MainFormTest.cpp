@@ -269,6 +269,25 @@ class MainFormTest : public QObject {
         QVERIFY(form->GenBut->isEnabled());
     }
 
+    // The catalogue's path beside the executable is fixed: an element file
+    // kept under that name is refused in the error box, and stays as it was.
+    void anElementFileNamedLikeTheCatalogueIsNeverReplaced() {
+        const std::filesystem::path element = *dir_ / "items_ext.txt";
+        WriteFileWithDuplicate(element);
+        const std::string bytes = ReadFileBytes(element);
+        const auto form = ShownForm();
+        form->ElemFile->SetPath(Text(element));
+
+        QTest::mouseClick(form->GenBut, Qt::LeftButton);
+
+        QCOMPARE(Informations(), QStringList());
+        QCOMPARE(Errors(), QStringList{"Cannot write \"" + Text(form->CataloguePath()) +
+                                       "\": that is the element file \"" + Text(element) +
+                                       "\" itself, which is only ever read"});
+        QCOMPARE(ReadFileBytes(element), bytes);
+        QVERIFY(form->GenBut->isEnabled());
+    }
+
     void titleBarMovesTheWindowOnlyPastTheDragDistance() {
         const auto form = ShownForm();
         auto* titleBar = form->findChild<TitleBar*>();
