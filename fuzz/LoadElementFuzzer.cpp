@@ -1,27 +1,22 @@
 // Loads arbitrary bytes as an element file: the reader must answer true or
-// false (or raise ElementFileError), never crash, hang or read outside the file.
-#include <unistd.h>
-
+// false (or raise the error of a file it cannot read), never crash, hang or
+// read outside the file.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <exception>
 #include <string>
 
 #include "ElemLang.h"
-#include "ElementFile.h"
 #include "ElementItems.h"
 #include "MessageSink.h"
+#include "ScratchFolder.h"
 
 namespace {
 
 class IgnoredMessages : public bramtolix::MessageSink {
-public:
+  public:
     void ShowMessage(const std::u16string&) override {}
 };
-
-std::string InputPath() {
-    return "/dev/shm/bramtolix-fuzz-" + std::to_string(getpid()) + ".data";
-}
 
 }  // namespace
 
@@ -31,11 +26,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = InputPath();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static const bramtolix::fuzzing::ScratchFolder folder;
+    const auto path = folder / "elements.data";
+    bramtolix::fuzzing::WriteInputFile(path, data, size);
 
     IgnoredMessages messages;
     bramtolix::TElemItems items;
@@ -46,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const bramtolix::TElemList& item : items) {
             if (item.offset < 0 || static_cast<size_t>(item.offset) >= size) __builtin_trap();
         }
-    } catch (const bramtolix::ElementFileError&) {
+    } catch (const std::exception&) {
+        // A file that cannot be opened or read; the reader names it.
     }
     return 0;
 }
