@@ -1,16 +1,15 @@
 // Loads arbitrary bytes as an element file: the reader must answer true or
-// false (or raise FileReadError), never crash, hang or read outside the file.
-#include <unistd.h>
-
+// false (or raise the error of a file it cannot read), never crash, hang or
+// read outside the file.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "ElemLang.h"
 #include "ElementItems.h"
 #include "FileError.h"
 #include "MessageSink.h"
+#include "ScratchFolder.h"
 
 namespace {
 
@@ -18,10 +17,6 @@ class IgnoredMessages : public bramtolix::MessageSink {
   public:
     void ShowMessage(const std::u16string&) override {}
 };
-
-std::string InputPath() {
-    return "/dev/shm/bramtolix-fuzz-" + std::to_string(getpid()) + ".data";
-}
 
 }  // namespace
 
@@ -31,11 +26,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = InputPath();
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static const bramtolix::fuzzing::ScratchFolder folder;
+    const auto path = folder / "elements.data";
+    bramtolix::fuzzing::WriteInputFile(path, data, size);
 
     IgnoredMessages messages;
     bramtolix::TElemItems items;
@@ -47,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (item.offset < 0 || static_cast<size_t>(item.offset) >= size) __builtin_trap();
         }
     } catch (const bramtolix::FileReadError&) {
+        // A file that cannot be read; the reader names it.
     }
     return 0;
 }

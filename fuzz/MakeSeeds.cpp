@@ -1,5 +1,6 @@
-// Writes the fuzz target's first corpus: small valid files of every version,
-// built byte by byte with the project's builder.
+// Writes the seeds of the element-file fuzz targets: small valid files of
+// every version, built byte by byte with the project's builder. The seeds are
+// committed under fuzz/corpus/; this rewrites them when the builder changes.
 #include <filesystem>
 #include <iostream>
 #include <string>
