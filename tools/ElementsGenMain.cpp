@@ -12,11 +12,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: elements-gen [--version V] [--seed S] [--small | --size-mb N] -o OUT\n"
+    "usage: elements-gen [--version V] [--seed S] [--small | --size-mb N] [--dense-talk-mb N]\n"
+    "                    -o OUT\n"
     "  --version V   a supported version byte (default 156)\n"
     "  --seed S      the same seed gives the same file (default 1)\n"
     "  --small       a few records a list (the default)\n"
-    "  --size-mb N   about N MiB (1 to 1024): item lists with thousands of records\n";
+    "  --size-mb N   about N MiB (1 to 1024): item lists with thousands of records\n"
+    "  --dense-talk-mb N\n"
+    "                list 59 holds about N MiB (1 to 1024) of empty text blocks, the\n"
+    "                densest walk of the layout scan\n";
 
 struct Arguments {
     bramtolix::GeneratorOptions options;
@@ -57,6 +61,11 @@ Arguments ParseArguments(int argc, char** argv) {
         } else if (option == "--size-mb") {
             arguments.options.sizeMb = ParseNumber<int>(option, value());
             if (arguments.options.sizeMb < 1) throw ArgumentError("--size-mb must be at least 1");
+        } else if (option == "--dense-talk-mb") {
+            arguments.options.denseTalkMb = ParseNumber<int>(option, value());
+            if (arguments.options.denseTalkMb < 1) {
+                throw ArgumentError("--dense-talk-mb must be at least 1");
+            }
         } else if (option == "-o") {
             arguments.output = value();
         } else {

@@ -159,6 +159,17 @@ void AddTalkEntries(testing::ElementFileBuilder& builder, int64_t bytes, bool wi
     }
 }
 
+// One entry of empty text blocks without tail records, about `bytes` long.
+std::string DenseTalkList(int64_t bytes) {
+    constexpr int64_t kEntryHeadBytes = 132;
+    constexpr int64_t kEmptyBlockBytes = 16;  // block head, text length 0, tail count 0
+    const int64_t blocks = bytes / kEmptyBlockBytes;
+    std::string list =
+        testing::Int32Bytes(1) + std::string(kEntryHeadBytes, '\0') + testing::Int32Bytes(blocks);
+    list.resize(list.size() + static_cast<size_t>(blocks * kEmptyBlockBytes), '\0');
+    return list;
+}
+
 }  // namespace
 
 testing::ElementFileBuilder GenerateElementFile(const GeneratorOptions& options) {
@@ -167,9 +178,11 @@ testing::ElementFileBuilder GenerateElementFile(const GeneratorOptions& options)
         throw std::invalid_argument("version " + std::to_string(options.version) +
                                     " is not supported");
     }
-    if (options.sizeMb < 0 || options.sizeMb > kMaxGeneratedMb) {
-        throw std::invalid_argument("the size must be 1 to " + std::to_string(kMaxGeneratedMb) +
-                                    " MiB");
+    for (const int mb : {options.sizeMb, options.denseTalkMb}) {
+        if (mb < 0 || mb > kMaxGeneratedMb) {
+            throw std::invalid_argument("the size must be 1 to " + std::to_string(kMaxGeneratedMb) +
+                                        " MiB");
+        }
     }
 
     SeededRandom random(options.seed);
@@ -181,6 +194,9 @@ testing::ElementFileBuilder GenerateElementFile(const GeneratorOptions& options)
     builder.SetBlock(20, RandomBytes(random, blockBytes));
     builder.SetBlock(100, RandomBytes(random, blockBytes));
     AddTalkEntries(builder, small ? 0 : target / 100, !small, random);
+    if (options.denseTalkMb > 0) {
+        builder.SetTalkListBytes(DenseTalkList(int64_t{options.denseTalkMb} * kBytesPerMb));
+    }
 
     IdSource ids(small ? kSmallFileRates : kLargeFileRates);
     if (small) {

@@ -10,6 +10,9 @@ struct GeneratorOptions {
     int version = 156;
     uint64_t seed = 1;
     int sizeMb = 0;  // 0: a few records a list; otherwise about this many MiB
+    // When above 0: list 59 holds one entry of about this many MiB of empty
+    // text blocks, 16 bytes each, the densest walk a file can ask for.
+    int denseTalkMb = 0;
 };
 
 // The largest file the generator builds; it is held in memory while built.

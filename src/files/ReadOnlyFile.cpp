@@ -18,7 +18,11 @@ namespace bramtolix {
 
 namespace {
 
-constexpr size_t kWindowBytes = 16 * 1024;
+// The window starts small, for reads that jump across the file, and grows
+// while the reads go on where it ends, so a walk over many small fields in a
+// row costs few calls to the system.
+constexpr size_t kSmallestWindow = 16 * 1024;
+constexpr size_t kLargestWindow = 1024 * 1024;
 constexpr intptr_t kClosed = -1;  // also the value of INVALID_HANDLE_VALUE
 
 }  // namespace
@@ -154,6 +158,7 @@ ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
       size_(other.size_),
       window_(std::move(other.window_)),
       windowStart_(other.windowStart_),
+      windowBytes_(other.windowBytes_),
       windowLength_(std::exchange(other.windowLength_, 0)) {}
 
 bool ReadOnlyFile::ReadOutsideWindow(int64_t position, void* buffer, size_t length) {
@@ -162,8 +167,11 @@ bool ReadOnlyFile::ReadOutsideWindow(int64_t position, void* buffer, size_t leng
     }
     if (length > kSmallRead) return ReadDirect(position, buffer, length);
 
-    const size_t wanted = static_cast<size_t>(std::min<int64_t>(kWindowBytes, size_ - position));
-    window_.resize(kWindowBytes);
+    const bool goingOn = windowLength_ > 0 && position > windowStart_ &&
+                         static_cast<uint64_t>(position - windowStart_) <= windowLength_;
+    windowBytes_ = goingOn ? std::min(windowBytes_ * 4, kLargestWindow) : kSmallestWindow;
+    const size_t wanted = static_cast<size_t>(std::min<int64_t>(windowBytes_, size_ - position));
+    window_.resize(windowBytes_);
     if (!ReadDirect(position, window_.data(), wanted)) {
         windowLength_ = 0;  // the file has shrunk: read just what was asked
         return ReadDirect(position, buffer, length);

@@ -71,6 +71,7 @@ class ReadOnlyFile {
     int64_t size_ = 0;
     std::vector<unsigned char> window_;
     int64_t windowStart_ = 0;
+    size_t windowBytes_ = 0;  // how much the window reads at a time
     size_t windowLength_ = 0;
 };
 

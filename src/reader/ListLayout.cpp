@@ -1,5 +1,7 @@
 #include "ListLayout.h"
 
+#include <algorithm>
+
 #include "ReadOnlyFile.h"
 #include "ReaderFault.h"
 
@@ -24,16 +26,23 @@ constexpr int64_t kEntryHeadBytes = 132;
 constexpr int64_t kBlockHeadBytes = 8;
 constexpr int64_t kTailRecordBytes = 136;
 
-int32_t ReadCount(ReadOnlyFile& file, int64_t position, int list) {
+[[noreturn]] void EndsEarly(int list) {
+    throw ReaderFault{ReaderFault::Kind::EndsEarly, list};
+}
+
+// Inlined: the walk of list 59 reads two counts for every text block, and a
+// file may hold millions of them.
+inline int32_t ReadCount(ReadOnlyFile& file, int64_t position, int list) {
     int32_t value = 0;
-    if (!file.ReadInt32(position, value)) throw ReaderFault{ReaderFault::Kind::EndsEarly, list};
+    if (!file.ReadInt32(position, value)) [[unlikely]]
+        EndsEarly(list);
     return value;
 }
 
 // A position reached by stepping over bytes that are not read must still lie
 // inside the file.
 int64_t Within(const ReadOnlyFile& file, int64_t position, int list) {
-    if (position > file.Size()) throw ReaderFault{ReaderFault::Kind::EndsEarly, list};
+    if (position > file.Size()) EndsEarly(list);
     return position;
 }
 
@@ -41,9 +50,7 @@ int64_t Within(const ReadOnlyFile& file, int64_t position, int list) {
 // of the file after `position`: a count that cannot is refused before the walk
 // over its pieces begins, however large it is.
 void EnoughLeft(const ReadOnlyFile& file, int64_t position, int32_t count, int64_t smallest) {
-    if (count > 0 && smallest * count > file.Size() - position) {
-        throw ReaderFault{ReaderFault::Kind::EndsEarly, kTalkList};
-    }
+    if (count > 0 && smallest * count > file.Size() - position) EndsEarly(kTalkList);
 }
 
 int64_t SkipBlock(ReadOnlyFile& file, int64_t position, const BlockAfterList& block) {
@@ -70,15 +77,16 @@ int64_t SkipTalkList(ReadOnlyFile& file, int64_t position) {
         const int32_t blocks = ReadCount(file, position, kTalkList);
         position += kCountBytes;
         EnoughLeft(file, position, blocks, kBlockHeadBytes + 2 * kCountBytes);
+        // Every count is read inside the file, so a position that steps past
+        // its end is caught by the next read, or by the check after the walk.
         for (int32_t block = 0; block < blocks; ++block) {
-            position += kBlockHeadBytes;
-            const int32_t textUnits = ReadCount(file, position, kTalkList);
-            if (textUnits < 0) throw ReaderFault{ReaderFault::Kind::ErrorInList, kTalkList};
-            position += kCountBytes + 2 * int64_t{textUnits};
+            const int32_t textUnits = ReadCount(file, position + kBlockHeadBytes, kTalkList);
+            if (textUnits < 0) [[unlikely]] {
+                throw ReaderFault{ReaderFault::Kind::ErrorInList, kTalkList};
+            }
+            position += kBlockHeadBytes + kCountBytes + 2 * int64_t{textUnits};
             const int32_t tails = ReadCount(file, position, kTalkList);
-            position += kCountBytes;
-            if (tails > 0) position += kTailRecordBytes * tails;
-            Within(file, position, kTalkList);
+            position += kCountBytes + kTailRecordBytes * std::max(tails, 0);
         }
     }
     return Within(file, position, kTalkList);

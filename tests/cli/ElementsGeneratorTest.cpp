@@ -73,9 +73,22 @@ TEST(ElementsGenerator, ASizedFileComesCloseToItsSizeWithMostRecordsInItemLists)
     EXPECT_GT(inList(4), 4 * inList(1));
 }
 
+// The benchmark's densest walk: list 59 is one entry of empty text blocks.
+TEST(ElementsGenerator, ADenseTalkListIsWalkedWhole) {
+    const ElementFileBuilder builder = GenerateElementFile({156, 1, 0, 2});
+    const std::map<int, int64_t> starts = builder.ListStarts();
+    EXPECT_GE(starts.at(60) - starts.at(59), 2 << 20);
+
+    TempDir dir;
+    const Loaded loaded = Load(builder, dir);
+    EXPECT_TRUE(loaded.ok);
+    EXPECT_TRUE(loaded.messages.empty());
+}
+
 TEST(ElementsGenerator, RefusesAnUnsupportedVersionAndAnOutOfRangeSize) {
     EXPECT_THROW(GenerateElementFile({8, 1, 0}), std::invalid_argument);
     EXPECT_THROW(GenerateElementFile({156, 1, kMaxGeneratedMb + 1}), std::invalid_argument);
+    EXPECT_THROW(GenerateElementFile({156, 1, 0, kMaxGeneratedMb + 1}), std::invalid_argument);
 }
 
 }  // namespace
