@@ -24,14 +24,31 @@ namespace {
 constexpr int kNameAttempts = 100;
 constexpr intptr_t kClosed = -1;  // also the value of INVALID_HANDLE_VALUE
 
+unsigned long ProcessId() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
+}
+
 // A name in the target's folder that no other writer picks: the process and a
 // counter of this process. It is short whatever the target's name is, so a
 // target name of the system's greatest length works too.
-std::string TemporaryName(unsigned long processId) {
+std::string TemporaryName() {
     static std::atomic<unsigned> counter{0};
     char name[48];
-    std::snprintf(name, sizeof name, ".bramtolix-%lx-%x.tmp", processId, counter++);
+    std::snprintf(name, sizeof name, ".bramtolix-%lx-%x.tmp", ProcessId(), counter++);
     return name;
+}
+
+// Another file holds the name already: the next one is tried.
+bool NameTaken(std::error_code error) {
+#ifdef _WIN32
+    return error.value() == ERROR_FILE_EXISTS || error.value() == ERROR_ALREADY_EXISTS;
+#else
+    return error == std::errc::file_exists;
+#endif
 }
 
 std::error_code DiskFull() {
@@ -72,6 +89,25 @@ void AtomicFile::Fail(std::error_code error) {
     throw FileWriteError(shownName_, error);
 }
 
+template <typename Make>
+void AtomicFile::TakeTemporaryName(Make make) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = TemporaryName();
+        // Remembered before it exists, so that no moment is left in which an
+        // interruption would leave it behind.
+        cleanupSlot_ = TemporaryCleanup::Remember(target_.Folder(), name.c_str());
+        if (make(name)) {
+            temporaryName_ = name;
+            return;
+        }
+        const std::error_code error = LastSystemError();
+        TemporaryCleanup::Forget(cleanupSlot_);
+        cleanupSlot_ = -1;
+        if (!NameTaken(error)) Fail(error);
+    }
+    Fail(std::make_error_code(std::errc::file_exists));
+}
+
 #ifdef _WIN32
 
 namespace {
@@ -87,20 +123,14 @@ void AtomicFile::CreateTemporary() {
 }
 
 void AtomicFile::CreateNamedTemporary() {
-    const std::filesystem::path folder = target_.Path().parent_path();
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = TemporaryName(GetCurrentProcessId());
-        const std::filesystem::path path = folder / name;
+    TakeTemporaryName([this](const std::string& name) {
+        const std::filesystem::path path = target_.Path().parent_path() / name;
         HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            handle_ = reinterpret_cast<intptr_t>(h);
-            temporaryName_ = name;
-            return;
-        }
-        if (GetLastError() != ERROR_FILE_EXISTS) Fail(LastSystemError());
-    }
-    Fail(std::make_error_code(std::errc::file_exists));
+        if (h == INVALID_HANDLE_VALUE) return false;
+        handle_ = reinterpret_cast<intptr_t>(h);
+        return true;
+    });
 }
 
 void AtomicFile::WriteToSystem(std::string_view bytes) {
@@ -183,24 +213,13 @@ void AtomicFile::CreateTemporary() {
 
 void AtomicFile::CreateNamedTemporary() {
     const unsigned mode = target_.Current() ? 0600 : kNewFileMode;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = TemporaryName(static_cast<unsigned long>(::getpid()));
-        // Remembered before it exists, so that no moment is left in which an
-        // interruption would leave it behind.
-        cleanupSlot_ = TemporaryCleanup::Remember(target_.Folder(), name.c_str());
+    TakeTemporaryName([this, mode](const std::string& name) {
         const int fd = ::openat(target_.Folder(), name.c_str(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            handle_ = fd;
-            temporaryName_ = name;
-            return;
-        }
-        const std::error_code error = LastSystemError();
-        TemporaryCleanup::Forget(cleanupSlot_);
-        cleanupSlot_ = -1;
-        if (error != std::errc::file_exists) Fail(error);
-    }
-    Fail(std::make_error_code(std::errc::file_exists));
+        if (fd < 0) return false;
+        handle_ = fd;
+        return true;
+    });
 }
 
 // The new file takes the place of the old one for those who read it: the same
@@ -249,28 +268,19 @@ void AtomicFile::Flush() {
 // before the rename.
 void AtomicFile::NameTemporary() {
     if (!temporaryName_.empty()) return;
-    const std::string self = "/proc/self/fd/" + std::to_string(Descriptor(handle_));
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = TemporaryName(static_cast<unsigned long>(::getpid()));
-        cleanupSlot_ = TemporaryCleanup::Remember(target_.Folder(), name.c_str());
-        int linked =
-            ::linkat(AT_FDCWD, self.c_str(), target_.Folder(), name.c_str(), AT_SYMLINK_FOLLOW);
+    const int fd = Descriptor(handle_);
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    TakeTemporaryName([&](const std::string& name) {
+        const int folder = target_.Folder();
+        if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
 #ifdef AT_EMPTY_PATH
-        if (linked != 0 && errno == ENOENT) {  // no /proc: the call that needs privileges
-            linked =
-                ::linkat(Descriptor(handle_), "", target_.Folder(), name.c_str(), AT_EMPTY_PATH);
-        }
+        // Without /proc, the call that needs privileges.
+        if (errno == ENOENT) return ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
 #endif
-        if (linked == 0) {
-            temporaryName_ = name;
-            return;
-        }
-        const std::error_code error = LastSystemError();
-        TemporaryCleanup::Forget(cleanupSlot_);
-        cleanupSlot_ = -1;
-        if (error != std::errc::file_exists) Fail(error);
-    }
-    Fail(std::make_error_code(std::errc::file_exists));
+        return false;
+    });
 }
 
 void AtomicFile::ReplaceTarget() {

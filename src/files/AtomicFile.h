@@ -60,6 +60,11 @@ class AtomicFile {
   private:
     void CreateTemporary();
     void CreateNamedTemporary();
+    // Gives the temporary file a short name of its own in the target's folder:
+    // `make(name)` makes the file under that name, or answers false with the
+    // system's error set; a name another file holds is passed over.
+    template <typename Make>
+    void TakeTemporaryName(Make make);
     void TakeOverOwnerAndMode();
     void WriteToSystem(std::string_view bytes);
     void Flush();
