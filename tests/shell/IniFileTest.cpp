@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include <sys/stat.h>
 #include <QObject>
 #include <QTest>
 
@@ -119,14 +120,31 @@ class IniFileTest : public QObject {
         QCOMPARE(Serialized(ReadIniFile(dir / "Bramtolix.ini")), kBom);
     }
 
+    // A FIFO in the settings file's place would make the window wait for a
+    // writer before it ever shows: it is refused at once, like a folder.
+    void aFileThatCannotBeReadNamesItself_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << false << "not a regular file (a folder)";
+        QTest::newRow("a FIFO") << true << "not a regular file (a FIFO)";
+    }
+
     void aFileThatCannotBeReadNamesItself() {
+        QFETCH(bool, fifo);
+        QFETCH(QString, reason);
         const TempDir dir;
-        std::filesystem::create_directory(dir / "Bramtolix.ini");
+        const std::filesystem::path path = dir / "Bramtolix.ini";
+        if (fifo) {
+            QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(path);
+        }
         try {
-            ReadIniFile(dir / "Bramtolix.ini");
-            QFAIL("a folder read as a settings file");
+            ReadIniFile(path);
+            QFAIL("read as a settings file");
         } catch (const FileReadError& error) {
-            QVERIFY(QString::fromUtf8(error.what()).contains("Bramtolix.ini"));
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     "Cannot read \"" + QString::fromStdString(path.string()) + "\": " + reason);
         }
     }
 
