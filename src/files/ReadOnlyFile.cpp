@@ -98,32 +98,37 @@ bool ReadOnlyFile::ReadDirect(int64_t position, void* buffer, size_t length) {
 
 #else
 
-ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path), handle_(kClosed) {
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const std::error_code error = LastSystemError();
-        // A socket cannot be opened at all: say what it is.
-        struct stat info {};
-        if (error == std::errc::no_such_device_or_address && ::stat(path.c_str(), &info) == 0 &&
-            !S_ISREG(info.st_mode)) {
-            throw FileReadError(path, FileRefusal::NotRegular, NotRegularReason(info.st_mode));
-        }
-        throw FileReadError(path, error);
+namespace {
+
+// What is no regular file is refused, saying what it is; a folder with the
+// code of its own, which callers tell apart.
+FileReadError NotRegular(const std::filesystem::path& path, mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return FileReadError(path, std::make_error_code(std::errc::is_a_directory),
+                             NotRegularReason(mode));
     }
+    return FileReadError(path, FileRefusal::NotRegular, NotRegularReason(mode));
+}
+
+}  // namespace
+
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path), handle_(kClosed) {
+    // Opening a device may act on it, and opening a FIFO would wait for a
+    // writer: what is no regular file is refused before it is opened, and,
+    // should it be put in the file's place meanwhile, opened without waiting
+    // and refused on the open handle.
     struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        throw NotRegular(path, info.st_mode);
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw FileReadError(path, LastSystemError());
     const auto refuse = [fd](const FileReadError& error) {
         ::close(fd);
         throw error;
     };
     if (::fstat(fd, &info) != 0) refuse(FileReadError(path, LastSystemError()));
-    if (S_ISDIR(info.st_mode)) {
-        refuse(FileReadError(path, std::make_error_code(std::errc::is_a_directory),
-                             NotRegularReason(info.st_mode)));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        refuse(FileReadError(path, FileRefusal::NotRegular, NotRegularReason(info.st_mode)));
-    }
+    if (!S_ISREG(info.st_mode)) refuse(NotRegular(path, info.st_mode));
     handle_ = fd;
     identity_ = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
     size_ = info.st_size;
