@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -9,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include "ChildProcess.h"
 #include "ElementFileBuilder.h"
 #include "ExportFixture.h"
 #include "ItemNamesExport.h"
@@ -150,15 +150,19 @@ TEST_P(GenerateItemNamesTest, FailedLoadShowsOnlyTheReadersMessage) {
     EXPECT_EQ(ReadFileBytes(Catalogue()), "earlier\r\n");
 }
 
+// Root reads every file, so as root the export is tried by another user.
 TEST_P(GenerateItemNamesTest, UnreadableFileShowsTheReadError) {
     const std::u16string data = Write(FileWithDuplicates());
     fs::permissions(dir_ / "elements.data", fs::perms::none);
-    if (std::ifstream(dir_ / "elements.data").good()) {
-        GTEST_SKIP() << "this user (root) reads the file anyway";
-    }
-    EXPECT_FALSE(Generate(data));
-    ASSERT_EQ(messages_.texts.size(), 1u);
-    EXPECT_NE(messages_.texts[0].find(data), std::u16string::npos);
+    const auto generate = [&] {
+        const bool written = Generate(data);
+        std::string shown;
+        for (const std::string& text : messages_.Utf8()) shown += text + "\n";
+        return ChildAnswer{written ? 0 : 1, shown};
+    };
+    const ChildAnswer answer = RunningAsRoot() ? RunAsOtherUser(generate) : generate();
+    EXPECT_EQ(answer.status, 1);
+    EXPECT_EQ(answer.text, "Cannot read \"" + ToUtf8(data) + "\": " + std::strerror(EACCES) + "\n");
     EXPECT_FALSE(fs::exists(Catalogue()));
 }
 

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fstream>
 
 #ifndef _WIN32
 #include <sys/resource.h>
@@ -104,14 +103,13 @@ TEST_F(AtomicFileTest, ReadOnlyFolderIsReportedWithTheSystemsReason) {
     const fs::path folder = dir_ / "locked";
     fs::create_directory(folder);
     WriteFileBytes(folder / "out.txt", "earlier");
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    const bool stillWritable = std::ofstream(folder / "probe").good();
-    if (stillWritable) {
-        fs::permissions(folder, fs::perms::owner_all);
-        GTEST_SKIP() << "a read-only folder does not stop this user (root) from writing";
-    }
-
-    const std::string message = WriteError([&] { WriteFileAtomically(folder / "out.txt", "new"); });
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    // Root writes into any folder, so as root another user tries.
+    const auto write = [&] {
+        return ChildAnswer{0, WriteError([&] { WriteFileAtomically(folder / "out.txt", "new"); })};
+    };
+    const std::string message = (RunningAsRoot() ? RunAsOtherUser(write) : write()).text;
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_NE(message.find("out.txt"), std::string::npos) << message;
     EXPECT_NE(message.find(std::strerror(EACCES)), std::string::npos) << message;
