@@ -166,6 +166,17 @@ ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
       windowBytes_(other.windowBytes_),
       windowLength_(std::exchange(other.windowLength_, 0)) {}
 
+std::span<const unsigned char> ReadOnlyFile::Bytes(int64_t position, size_t length) {
+    unsigned char probe[kSmallRead];
+    if (!InWindow(position, length) &&
+        !ReadOutsideWindow(position, probe, std::min(length, kSmallRead))) {
+        return {};
+    }
+    if (!InWindow(position, 0)) return {};  // the file has shrunk: no window
+    return {window_.data() + (position - windowStart_),
+            windowLength_ - static_cast<size_t>(position - windowStart_)};
+}
+
 bool ReadOnlyFile::ReadOutsideWindow(int64_t position, void* buffer, size_t length) {
     if (position < 0 || position > size_ || static_cast<uint64_t>(size_ - position) < length) {
         return false;

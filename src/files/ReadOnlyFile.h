@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "FileError.h"
@@ -45,6 +46,12 @@ class ReadOnlyFile {
         }
         return ReadOutsideWindow(position, buffer, length);
     }
+
+    // The bytes from `position` on that the window holds, at least `length`
+    // of them where the file has them (length at most 64): a view for walking
+    // many small fields, valid until the next read. Throws FileReadError when
+    // the system fails the read.
+    std::span<const unsigned char> Bytes(int64_t position, size_t length);
 
     // A little-endian signed 32-bit value at `position`, or false.
     bool ReadInt32(int64_t position, int32_t& value) {

@@ -1,6 +1,8 @@
 #include "ListLayout.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 #include "ReadOnlyFile.h"
 #include "ReaderFault.h"
@@ -53,6 +55,67 @@ void EnoughLeft(const ReadOnlyFile& file, int64_t position, int32_t count, int64
     if (count > 0 && smallest * count > file.Size() - position) EndsEarly(kTalkList);
 }
 
+int32_t LittleInt32(const unsigned char* bytes) {
+    return static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+}
+
+constexpr size_t kEmptyBlockBytes = kBlockHeadBytes + 2 * kCountBytes;
+
+// A text block without text and without tail records: its counts are zero.
+[[gnu::always_inline]] inline bool EmptyBlockAt(const unsigned char* block) {
+    uint64_t counts;
+    std::memcpy(&counts, block + kBlockHeadBytes, sizeof counts);
+    return counts == 0;
+}
+
+// The length of the text block at `at` when it lies whole in `bytes`;
+// 0 when it does not, or holds a negative text length.
+[[gnu::always_inline]] inline size_t BlockLength(std::span<const unsigned char> bytes, size_t at) {
+    if (at + kEmptyBlockBytes > bytes.size()) return 0;
+    const int32_t textUnits = LittleInt32(bytes.data() + at + kBlockHeadBytes);
+    if (textUnits < 0) return 0;
+    const size_t tailCount = at + kBlockHeadBytes + kCountBytes + 2 * size_t(textUnits);
+    if (tailCount + kCountBytes > bytes.size()) return 0;
+    const int32_t tails = LittleInt32(bytes.data() + tailCount);
+    const size_t end = tailCount + kCountBytes + kTailRecordBytes * size_t(std::max(tails, 0));
+    return end <= bytes.size() ? end - at : 0;
+}
+
+// The walk of list 59 at the pace of reading. A file may hold millions of
+// text blocks, and each block's length is known only from its counts, so the
+// blocks that lie whole in the file's window are stepped over right there,
+// without a checked read of each count:
+// - a run of empty blocks (a sparse file's holes are one) goes at a fixed
+//   step with nothing but the test of its counts;
+// - other blocks in a row tend to be alike: while each is as long as the one
+//   before, the next position is taken from that length and not from the
+//   counts just read, so the reads of many blocks overlap.
+// A block that reaches past the window, or holds a negative text length, is
+// left to the checked walk. Answers how many of at most `blocks` it stepped
+// over, with `position` moved past them.
+int32_t SkipBlocksInWindow(ReadOnlyFile& file, int64_t& position, int32_t blocks) {
+    const std::span<const unsigned char> bytes = file.Bytes(position, kEmptyBlockBytes);
+    size_t at = 0;
+    int32_t skipped = 0;
+    while (skipped < blocks) {
+        const size_t room =
+            std::min<size_t>((bytes.size() - at) / kEmptyBlockBytes, size_t(blocks - skipped));
+        size_t empty = 0;
+        while (empty < room && EmptyBlockAt(bytes.data() + at + empty * kEmptyBlockBytes)) ++empty;
+        at += empty * kEmptyBlockBytes;
+        skipped += static_cast<int32_t>(empty);
+        const size_t length = skipped < blocks ? BlockLength(bytes, at) : 0;
+        if (length == 0) break;
+        do {
+            at += length;
+            ++skipped;
+        } while (skipped < blocks && BlockLength(bytes, at) == length);
+    }
+    position += static_cast<int64_t>(at);
+    return skipped;
+}
+
 int64_t SkipBlock(ReadOnlyFile& file, int64_t position, const BlockAfterList& block) {
     const int32_t length = ReadCount(file, position + 4, block.list);
     const int64_t next = position + block.fixedBytes + length;
@@ -76,10 +139,12 @@ int64_t SkipTalkList(ReadOnlyFile& file, int64_t position) {
         position += kEntryHeadBytes;
         const int32_t blocks = ReadCount(file, position, kTalkList);
         position += kCountBytes;
-        EnoughLeft(file, position, blocks, kBlockHeadBytes + 2 * kCountBytes);
+        EnoughLeft(file, position, blocks, int64_t{kEmptyBlockBytes});
         // Every count is read inside the file, so a position that steps past
         // its end is caught by the next read, or by the check after the walk.
-        for (int32_t block = 0; block < blocks; ++block) {
+        for (int32_t block = 0; block < blocks;) {
+            block += SkipBlocksInWindow(file, position, blocks - block);
+            if (block == blocks) break;
             const int32_t textUnits = ReadCount(file, position + kBlockHeadBytes, kTalkList);
             if (textUnits < 0) [[unlikely]] {
                 throw ReaderFault{ReaderFault::Kind::ErrorInList, kTalkList};
@@ -87,6 +152,7 @@ int64_t SkipTalkList(ReadOnlyFile& file, int64_t position) {
             position += kBlockHeadBytes + kCountBytes + 2 * int64_t{textUnits};
             const int32_t tails = ReadCount(file, position, kTalkList);
             position += kCountBytes + kTailRecordBytes * std::max(tails, 0);
+            ++block;
         }
     }
     return Within(file, position, kTalkList);

@@ -73,6 +73,79 @@ TEST_F(ListLayoutTest, TalkListIsWalkedThroughItsNestedArrays) {
     EXPECT_EQ(info[60].recordCount, 1);
 }
 
+// Long runs of text blocks are walked a window at a time; runs that cross
+// the window's edges, blocks of one length and of changing lengths, and long
+// texts must all come out where the file's layout says.
+TEST_F(ListLayoutTest, LongRunsOfTextBlocksEndWhereTheLayoutSays) {
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t below) {
+        seed = seed * 1'103'515'245u + 12'345u;
+        return (seed >> 16) % below;
+    };
+    std::vector<TalkBlock> empty(200'000);
+    std::vector<TalkBlock> alike(100'000, TalkBlock{u"x", 0});
+    std::vector<TalkBlock> mixed;
+    for (int i = 0; i < 30'000; ++i) {
+        const uint32_t kind = next(100);
+        const size_t units = kind == 0 && next(4) == 0 ? 20'000 + next(20'000)
+                             : kind < 60               ? 0
+                                                       : next(4);
+        const int32_t tails = kind % 7 == 0 ? 1 + static_cast<int32_t>(next(2))
+                              : kind == 99  ? -3
+                                            : 0;
+        mixed.push_back({std::u16string(units, u'y'), tails});
+    }
+    const struct {
+        const char* what;
+        std::vector<TalkEntry> entries;
+    } cases[] = {
+        {"empty blocks", {{empty}}},
+        {"blocks of one length", {{alike}}},
+        {"blocks of changing lengths", {{mixed}}},
+        {"entries of each", {{alike}, {empty}, {}, {mixed}, {empty}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ElementFileBuilder file(156);
+        for (const TalkEntry& entry : c.entries) file.AddTalkEntry(entry);
+        file.AddRecords(60, 1);
+        const ScanResult scan = Scan(file.Build());
+        ASSERT_TRUE(scan.ok) << ::testing::PrintToString(scan.messages);
+        EXPECT_EQ(scan.layout.ListInfo[60].listStart, file.ListStarts().at(60));
+        EXPECT_EQ(scan.layout.ListInfo[60].recordCount, 1);
+    }
+}
+
+// A damaged block deep in a long run is found as the checked walk finds it.
+TEST_F(ListLayoutTest, ADamagedBlockDeepInALongRunStopsTheWalk) {
+    const std::string entryHead = Int32Bytes(1) + std::string(132, '\0');
+    const std::string emptyBlocks(50'000 * 16, '\0');
+    const std::string blockHead(8, '\0');
+    const struct {
+        const char* what;
+        std::string talk;
+        std::string message;
+    } cases[] = {
+        {"negative text length",
+         entryHead + Int32Bytes(50'001) + emptyBlocks + blockHead + Int32Bytes(-1) + Int32Bytes(0),
+         "Error in file, list 59 ;)"},
+        {"tail records past the end",
+         entryHead + Int32Bytes(50'001) + emptyBlocks + blockHead + Int32Bytes(0) +
+             Int32Bytes(1'000'000),
+         "The file ends too early, list 59"},
+        {"text past the end",
+         entryHead + Int32Bytes(50'002) + emptyBlocks + blockHead + Int32Bytes(1) + "xx" +
+             Int32Bytes(0) + blockHead + Int32Bytes(INT32_MAX),
+         "The file ends too early, list 59"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScanResult scan = Scan(ElementFileBuilder(156).SetTalkListBytes(c.talk).Build());
+        EXPECT_FALSE(scan.ok);
+        EXPECT_EQ(scan.messages, std::vector<std::string>{c.message});
+    }
+}
+
 TEST_F(ListLayoutTest, TalkListWithoutEntriesIsItsCountAlone) {
     for (int32_t entries : {0, -1, -100}) {
         ElementFileBuilder file(145);
