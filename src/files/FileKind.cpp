@@ -12,10 +12,7 @@ std::string NotRegularReason(unsigned mode) {
 #ifdef S_ISSOCK
                        : S_ISSOCK(mode) ? "a socket"
 #endif
-#ifdef S_ISLNK
-                       : S_ISLNK(mode) ? "a symbolic link"
-#endif
-                                       : nullptr;
+                                        : nullptr;
     return kind ? std::string("not a regular file (") + kind + ")" : "not a regular file";
 }
 

@@ -198,4 +198,13 @@ bool ReadOnlyFile::ReadOutsideWindow(int64_t position, void* buffer, size_t leng
     return true;
 }
 
+std::optional<ReadOnlyFile> OpenIfPresent(const std::filesystem::path& path) {
+    try {
+        return ReadOnlyFile(path);
+    } catch (const FileReadError& error) {
+        if (error.NotFound()) return std::nullopt;
+        throw;
+    }
+}
+
 }  // namespace bramtolix

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,6 +12,12 @@
 #include "FileIdentity.h"
 
 namespace bramtolix {
+
+// The little-endian signed 32-bit value in the 4 bytes at `bytes`.
+inline int32_t LittleEndianInt32(const unsigned char* bytes) {
+    return static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+}
 
 // A regular file opened once for reading only, shared with other readers and
 // writers, through which every read of one load goes: a file renamed over the
@@ -57,8 +64,7 @@ class ReadOnlyFile {
     bool ReadInt32(int64_t position, int32_t& value) {
         unsigned char bytes[4];
         if (!ReadAt(position, bytes, sizeof bytes)) return false;
-        value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
-                                     uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+        value = LittleEndianInt32(bytes);
         return true;
     }
 
@@ -81,5 +87,9 @@ class ReadOnlyFile {
     size_t windowBytes_ = 0;  // how much the window reads at a time
     size_t windowLength_ = 0;
 };
+
+// The file at `path` opened, or nothing when nothing is there (no file, or a
+// link to nothing). Throws FileReadError when a file there cannot be opened.
+std::optional<ReadOnlyFile> OpenIfPresent(const std::filesystem::path& path);
 
 }  // namespace bramtolix

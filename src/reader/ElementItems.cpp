@@ -143,14 +143,8 @@ bool LoadElementItems(ReadOnlyFile& file, TElemItems& items, int& version, Messa
 bool LoadElementItems(const std::filesystem::path& path, TElemItems& items, int& version,
                       MessageSink& messages, const ListSet* onlyLists) {
     Release(items);
-    std::optional<ReadOnlyFile> file;
-    try {
-        file.emplace(path);
-    } catch (const FileReadError& error) {
-        if (error.NotFound()) return false;
-        throw;
-    }
-    return LoadElementItems(*file, items, version, messages, onlyLists);
+    std::optional<ReadOnlyFile> file = OpenIfPresent(path);
+    return file && LoadElementItems(*file, items, version, messages, onlyLists);
 }
 
 }  // namespace bramtolix

@@ -55,11 +55,6 @@ void EnoughLeft(const ReadOnlyFile& file, int64_t position, int32_t count, int64
     if (count > 0 && smallest * count > file.Size() - position) EndsEarly(kTalkList);
 }
 
-int32_t LittleInt32(const unsigned char* bytes) {
-    return static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
-                                uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
-}
-
 constexpr size_t kEmptyBlockBytes = kBlockHeadBytes + 2 * kCountBytes;
 
 // A text block without text and without tail records: its counts are zero.
@@ -73,11 +68,11 @@ constexpr size_t kEmptyBlockBytes = kBlockHeadBytes + 2 * kCountBytes;
 // 0 when it does not, or holds a negative text length.
 [[gnu::always_inline]] inline size_t BlockLength(std::span<const unsigned char> bytes, size_t at) {
     if (at + kEmptyBlockBytes > bytes.size()) return 0;
-    const int32_t textUnits = LittleInt32(bytes.data() + at + kBlockHeadBytes);
+    const int32_t textUnits = LittleEndianInt32(bytes.data() + at + kBlockHeadBytes);
     if (textUnits < 0) return 0;
     const size_t tailCount = at + kBlockHeadBytes + kCountBytes + 2 * size_t(textUnits);
     if (tailCount + kCountBytes > bytes.size()) return 0;
-    const int32_t tails = LittleInt32(bytes.data() + tailCount);
+    const int32_t tails = LittleEndianInt32(bytes.data() + tailCount);
     const size_t end = tailCount + kCountBytes + kTailRecordBytes * size_t(std::max(tails, 0));
     return end <= bytes.size() ? end - at : 0;
 }

@@ -120,13 +120,8 @@ IniFile::Section& IniFile::SectionNamed(const QString& name) {
 }
 
 IniFile ReadIniFile(const std::filesystem::path& path) {
-    std::optional<ReadOnlyFile> file;
-    try {
-        file.emplace(path);
-    } catch (const FileReadError& error) {
-        if (error.NotFound()) return {};
-        throw;
-    }
+    std::optional<ReadOnlyFile> file = OpenIfPresent(path);
+    if (!file) return {};
     std::string bytes(static_cast<size_t>(file->Size()), '\0');
     if (!file->ReadAt(0, bytes.data(), bytes.size())) {
         throw FileReadError(path, FileRefusal::ChangedWhileRead);
