@@ -4,7 +4,8 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test asan-test run bench fuzz sample screenshots format clean
+.PHONY: all deps configure build test asan-test windows-build windows-test windows-package run bench fuzz sample \
+	screenshots format clean
 
 all: build
 
@@ -22,6 +23,20 @@ test: build
 
 asan-test:
 	@$(MAKE) --no-print-directory test PRESET=asan
+
+# The core, the command line and their tests built for Windows with MinGW-w64
+# and run under Wine; the window is not part of this build.
+windows-build:
+	@scripts/install-deps windows
+	@test -f build/windows/build.ninja || cmake --preset windows >/dev/null
+	@cmake --build --preset windows
+
+windows-test: windows-build
+	@ctest --preset windows
+
+windows-package: windows-build
+	@cd build/windows && cpack -G ZIP >/dev/null
+	@ls build/packages/*.zip
 
 run: build
 	@scripts/run-window $(BUILD_DIR)

@@ -2,11 +2,42 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first: shellapi.h needs its types.
+#include <shellapi.h>
+#endif
+
 #include "Cli.h"
 #include "ElemLang.h"
+#include "Utf.h"
+
+namespace {
+
+#ifdef _WIN32
+// Windows hands the command line over as UTF-16; the commands take UTF-8, so a
+// path in any script reaches the system as it was typed. The console is told
+// that the output is UTF-8 too.
+std::vector<std::string> Arguments(int, char**) {
+    SetConsoleOutputCP(CP_UTF8);
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; wide != nullptr && i < count; ++i)
+        args.push_back(bramtolix::ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+    LocalFree(wide);
+    return args;
+}
+#else
+// Elsewhere a path is the bytes given, whatever their encoding.
+std::vector<std::string> Arguments(int argc, char** argv) {
+    return {argv + 1, argv + argc};
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
     bramtolix::CreateElemLang();
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    return bramtolix::RunCli(args, std::cout, std::cerr);
+    return bramtolix::RunCli(Arguments(argc, argv), std::cout, std::cerr);
 }

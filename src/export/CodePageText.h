@@ -3,13 +3,17 @@
 #include <string>
 #include <string_view>
 
+#ifndef _WIN32
 struct UConverter;
+#endif
 
 namespace bramtolix {
 
-// Converts 8-bit text of one Windows code page to UTF-16. The converter is
-// opened once and reused for every text. Bytes that are not valid in the code
-// page become U+FFFD.
+// Converts 8-bit text of one Windows code page to UTF-16: with ICU on Linux,
+// with the system's own conversion on Windows, giving the same units for every
+// byte string. The converter is opened once and reused for every text. A byte
+// that begins no valid character becomes U+FFFD, and the byte after it is read
+// afresh.
 class CodePageDecoder {
   public:
     // Throws std::runtime_error when the system has no converter for it.
@@ -23,7 +27,9 @@ class CodePageDecoder {
 
   private:
     int codePage_;
+#ifndef _WIN32
     UConverter* converter_;
+#endif
 };
 
 // The UTF-16 text of `bytes` in `codePage`; empty input gives an empty text.

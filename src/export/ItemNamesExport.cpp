@@ -13,6 +13,7 @@ std::u16string FolderWithSeparator(const std::filesystem::path& file) {
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(file, error);
     if (error) absolute = file;
+    absolute.make_preferred();
     std::u16string text = FromUtf8(ShownPath(absolute.parent_path()));
     const auto separator = static_cast<char16_t>(std::filesystem::path::preferred_separator);
     if (text.empty() || text.back() != separator) text.push_back(separator);

@@ -1,4 +1,6 @@
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -160,6 +162,7 @@ TEST_F(CliTest, ARefusedFileGivesTheReadersMessageAndNoOutput) {
     }
 }
 
+#ifndef _WIN32
 // Every command opens its input through one check, which never waits and
 // gives the system's true reason; only the export keeps its own words for a
 // file that is not there.
@@ -225,6 +228,8 @@ TEST_F(CliTest, AFileThisUserMayNotReadIsReportedAsSuch) {
         }
     }
 }
+
+#endif
 
 TEST_F(CliTest, DoubleDashLetsAFileNameStartWithADash) {
     const CliResult result = Run({"info", "--", "-x.data"});

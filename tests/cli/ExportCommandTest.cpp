@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include "CliFixture.h"
 #include "ElementFileBuilder.h"
@@ -116,6 +118,7 @@ TEST_F(ExportCommandTest, ARefusedFileLeavesAnEarlierCatalogueUntouched) {
     }
 }
 
+#ifndef _WIN32
 TEST_F(ExportCommandTest, AFailedWriteKeepsWhatWasThereAndSaysWhy) {
     const std::string file = WriteItems();
     fs::create_directories(PathOf("taken"));
@@ -166,6 +169,8 @@ TEST_F(ExportCommandTest, AFileNameThatIsNotUtf8Works) {
 // Exit status 1 means that nothing was replaced; a catalogue that was written
 // but whose summary could not be printed (standard output closed or full)
 // has a status of its own.
+#endif
+
 TEST_F(ExportCommandTest, ASummaryThatCannotBePrintedHasAStatusOfItsOwn) {
     const std::string file = WriteItems();
     WriteFileBytes(PathOf("items.txt"), kEarlierCatalogue);

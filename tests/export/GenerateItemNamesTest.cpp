@@ -150,6 +150,7 @@ TEST_P(GenerateItemNamesTest, FailedLoadShowsOnlyTheReadersMessage) {
     EXPECT_EQ(ReadFileBytes(Catalogue()), "earlier\r\n");
 }
 
+#ifndef _WIN32
 // Root reads every file, so as root the export is tried by another user.
 TEST_P(GenerateItemNamesTest, UnreadableFileShowsTheReadError) {
     const std::u16string data = Write(FileWithDuplicates());
@@ -165,6 +166,8 @@ TEST_P(GenerateItemNamesTest, UnreadableFileShowsTheReadError) {
     EXPECT_EQ(answer.text, "Cannot read \"" + ToUtf8(data) + "\": " + std::strerror(EACCES) + "\n");
     EXPECT_FALSE(fs::exists(Catalogue()));
 }
+
+#endif
 
 #ifndef _WIN32
 // A socket is a file no one can open for reading, root included: the reader's

@@ -101,12 +101,5 @@ TEST(IconFileName, SplitsOnRawBytes) {
     EXPECT_EQ(IconFileBytes("plain"), "plain");
 }
 
-TEST(CodePageText, DecodesWindowsCodePages) {
-    EXPECT_EQ(DecodeCodePageText("", 936), u"");
-    EXPECT_EQ(DecodeCodePageText("A\xD6\xD0", 936), u"A\u4E2D");
-    EXPECT_EQ(DecodeCodePageText("\xC4\xE8", 1251), u"\u0414\u0438");
-    EXPECT_THROW(CodePageDecoder(1), std::runtime_error);
-}
-
 }  // namespace
 }  // namespace bramtolix

@@ -99,6 +99,7 @@ TEST_F(AtomicFileTest, FileDroppedWithoutCommitChangesNothing) {
     EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"out.txt"});
 }
 
+#ifndef _WIN32
 TEST_F(AtomicFileTest, ReadOnlyFolderIsReportedWithTheSystemsReason) {
     const fs::path folder = dir_ / "locked";
     fs::create_directory(folder);
@@ -116,6 +117,8 @@ TEST_F(AtomicFileTest, ReadOnlyFolderIsReportedWithTheSystemsReason) {
     EXPECT_EQ(ReadFileBytes(folder / "out.txt"), "earlier");
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"out.txt"});
 }
+
+#endif
 
 TEST_F(AtomicFileTest, MissingFolderOrFolderInTheWayFails) {
     const std::string missing =

@@ -1,13 +1,19 @@
 #include "ReadOnlyFile.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "ElementFileBuilder.h"
 #include "TempDir.h"
@@ -36,6 +42,7 @@ class ReadOnlyFileTest : public ::testing::Test {
     TempDir dir_;
 };
 
+#ifndef _WIN32
 // A FIFO would make an ordinary open wait for a writer for ever: every kind of
 // file but a regular one is refused at once, saying what it is.
 TEST_F(ReadOnlyFileTest, WhatIsNoRegularFileIsRefusedAtOnce) {
@@ -67,16 +74,23 @@ TEST_F(ReadOnlyFileTest, WhatIsNoRegularFileIsRefusedAtOnce) {
     close(listener);
 }
 
+#endif
+
 TEST_F(ReadOnlyFileTest, NamesOfOneFileShareItsIdentity) {
     WriteFileBytes(Path("e.data"), "bytes");
     WriteFileBytes(Path("copy.data"), "bytes");
     fs::create_directory(Path("sub"));
-    fs::create_symlink(Path("e.data"), Path("link.data"));
     fs::create_hard_link(Path("e.data"), Path("hard.data"));
+    std::vector<fs::path> others = {Path("sub") / ".." / "e.data", Path("hard.data")};
+#ifdef _WIN32
+    others.push_back(Path("E.DATA"));  // names differ in case only on Linux
+#else
+    fs::create_symlink(Path("e.data"), Path("link.data"));
+    others.push_back(Path("link.data"));
+#endif
     const FileIdentity identity = ReadOnlyFile(Path("e.data")).Identity();
 
-    for (const fs::path& other :
-         {Path("sub") / ".." / "e.data", Path("link.data"), Path("hard.data")}) {
+    for (const fs::path& other : others) {
         EXPECT_EQ(ReadOnlyFile(other).Identity(), identity) << other;
     }
     EXPECT_NE(ReadOnlyFile(Path("copy.data")).Identity(), identity);
@@ -108,6 +122,26 @@ TEST_F(ReadOnlyFileTest, ReadsAreCheckedAgainstTheEnd) {
     EXPECT_FALSE(file.ReadAt(5, &byte, 1));
     EXPECT_TRUE(file.ReadAt(5, &byte, 0));
 }
+
+#ifdef _WIN32
+// A data file may still be open for writing in another program (an editor, a
+// copy under way): the read shares the file with it, and with a rename.
+TEST_F(ReadOnlyFileTest, AFileOpenForWritingElsewhereCanBeRead) {
+    WriteFileBytes(Path("e.data"), "bytes");
+    const HANDLE writer = CreateFileW(Path("e.data").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    std::string bytes(5, '\0');
+    try {
+        ReadOnlyFile file(Path("e.data"));
+        EXPECT_TRUE(file.ReadAt(0, bytes.data(), bytes.size()));
+    } catch (const FileReadError& error) {
+        ADD_FAILURE() << error.what();
+    }
+    CloseHandle(writer);
+    EXPECT_EQ(bytes, "bytes");
+}
+#endif
 
 }  // namespace
 }  // namespace bramtolix

@@ -3,6 +3,9 @@
 #include <functional>
 #include <string>
 
+// Child processes are made by fork, so these are for POSIX systems only.
+#ifndef _WIN32
+
 namespace bramtolix::testing {
 
 // Tests of what one user may do to another's files need a second user. Root
@@ -29,3 +32,5 @@ ChildAnswer RunInChild(const std::function<ChildAnswer()>& body);
 ChildAnswer RunAsOtherUser(const std::function<ChildAnswer()>& body);
 
 }  // namespace bramtolix::testing
+
+#endif
