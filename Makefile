@@ -4,8 +4,8 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test asan-test windows-build windows-test windows-package run bench fuzz sample \
-	screenshots format clean
+.PHONY: all deps configure build test asan-test windows-build windows-test windows-package run \
+	bench fuzz sample screenshots format lower-case-table clean
 
 all: build
 
@@ -59,6 +59,13 @@ screenshots: build
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Writes the checked-in lower-case table anew from this machine's ICU; commit
+# it when it changes (a newer Unicode version).
+lower-case-table: configure
+	@cmake --build --preset $(PRESET) --target lower-case-table-gen
+	@$(BUILD_DIR)/tools/lower-case-table-gen -o src/localisation/LowerCaseTable.inc
+	@echo "wrote src/localisation/LowerCaseTable.inc"
 
 clean:
 	rm -rf build

@@ -1,12 +1,10 @@
 #include "IconFileName.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
-
 #include <algorithm>
 #include <array>
 #include <iterator>
 
+#include "LowerCase.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -17,7 +15,7 @@ namespace {
 // markup in the web page that shows it. No Windows file name holds any of
 // them, nor another character below U+0020, so an icon that exists never has
 // one; the column writes kStandIn in their place.
-constexpr bool HeldByNoFileName(UChar32 character) {
+constexpr bool HeldByNoFileName(char32_t character) {
     return character < 0x20 || character == '|' || character == '<' || character == '>' ||
            character == '"';
 }
@@ -63,18 +61,12 @@ IconFileNames::IconFileNames() : decoder_(kIconCodePage) {}
 void IconFileNames::DecodeColumn(std::string_view fileBytes) {
     decoder_.Decode(fileBytes, decoded_);
     column_.clear();
-    const auto length = static_cast<int32_t>(decoded_.size());
-    for (int32_t i = 0; i < length;) {
-        UChar32 codePoint;
-        U16_NEXT(decoded_.data(), i, length, codePoint);
-        const UChar32 lower = u_tolower(codePoint);
+    for (size_t at = 0; at < decoded_.size();) {
+        const char32_t lower = SimpleLowerCase(NextCodePoint(decoded_, at));
         if (HeldByNoFileName(lower)) {
             column_.push_back(kStandIn);
-        } else if (U_IS_BMP(lower)) {
-            column_.push_back(static_cast<char16_t>(lower));
         } else {
-            column_.push_back(U16_LEAD(lower));
-            column_.push_back(U16_TRAIL(lower));
+            AppendUtf16(column_, lower);
         }
     }
 }

@@ -13,13 +13,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 // appends that: growing the output first would fill it with zeros.
 constexpr size_t kPieceUnits = 256;
 
-bool IsHighSurrogate(char16_t u) {
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t u) {
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
-
 // Writes the UTF-8 bytes of `cp` at `at` and answers the position after them.
 char* PutCodePoint(char* at, char32_t cp) {
     if (cp < 0x80) {
@@ -110,12 +103,7 @@ std::u16string FromUtf8(std::string_view text) {
             ++i;
             continue;
         }
-        if (cp >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
+        AppendUtf16(out, cp);
         i += length;
     }
     return out;

@@ -13,6 +13,33 @@ void AppendUtf8(std::string& out, std::u16string_view text);
 // Invalid UTF-8 sequences become U+FFFD.
 std::u16string FromUtf8(std::string_view text);
 
+constexpr bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The code point that starts at text[at], with `at` moved past it: a surrogate
+// pair gives the code point it encodes, an unpaired surrogate itself.
+inline char32_t NextCodePoint(std::u16string_view text, size_t& at) {
+    const char16_t unit = text[at++];
+    if (!IsHighSurrogate(unit) || at == text.size() || !IsLowSurrogate(text[at])) return unit;
+    const char16_t low = text[at++];
+    return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// Appends `codePoint` (up to U+10FFFF): one unit, or a surrogate pair beyond
+// U+FFFF.
+inline void AppendUtf16(std::u16string& out, char32_t codePoint) {
+    if (codePoint < 0x10000) {
+        out.push_back(static_cast<char16_t>(codePoint));
+        return;
+    }
+    out.push_back(static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+}
+
 // Decimal digits of a number, as UTF-16.
 std::u16string DecimalText(long long value);
 

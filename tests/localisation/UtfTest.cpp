@@ -43,5 +43,35 @@ TEST(Utf, DecodesAndReplacesInvalidBytes) {
     EXPECT_EQ(FromUtf8("\xE4\xB8"), u"\uFFFD\uFFFD");            // cut short
 }
 
+// Reads code points as the icon column does: an unpaired surrogate passes
+// through as its own code point, so writing the code points back as UTF-16
+// gives the same units again.
+TEST(Utf, ReadsCodePointsAndWritesThemBack) {
+    const char16_t high = 0xD800;
+    const char16_t low = 0xDC00;
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::u32string codePoints;
+    } cases[] = {
+        {"BMP", u"a\u00C0\uFFFF", U"a\u00C0\uFFFF"},
+        {"pairs", u"\U00010000\U0001F600\U0010FFFF", U"\U00010000\U0001F600\U0010FFFF"},
+        {"high at the end", {u'x', high}, {U'x', high}},
+        {"high before no low", {high, u'x'}, {high, U'x'}},
+        {"low alone", {low, u'x'}, {low, U'x'}},
+        {"low before high", {low, high}, {low, high}},
+        {"high before a pair", {high, high, low}, {high, 0x10000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u32string read;
+        for (size_t at = 0; at < c.text.size();) read.push_back(NextCodePoint(c.text, at));
+        EXPECT_EQ(read, c.codePoints);
+        std::u16string written;
+        for (const char32_t codePoint : c.codePoints) AppendUtf16(written, codePoint);
+        EXPECT_EQ(written, c.text);
+    }
+}
+
 }  // namespace
 }  // namespace bramtolix
