@@ -17,10 +17,27 @@ namespace bramtolix {
 //   - otherwise the lead byte alone becomes U+FFFD, and the next byte is read
 //     afresh (a lead byte at the end becomes U+FFFD as well);
 //   - any other byte is one character, or U+FFFD when the system has none.
+// Byte 0xFF of code page 936 is U+F8F5 in Windows' table and in ICU's, but
+// Wine's table leaves it out; it is given here, so both systems agree.
 
 namespace {
 
 constexpr char16_t kReplacement = u'\uFFFD';
+
+// Single bytes that some systems' tables leave out.
+struct SingleByte {
+    int codePage;
+    unsigned char byte;
+    char16_t unit;
+};
+constexpr SingleByte kLeftOut[] = {{936, 0xFF, u'\uF8F5'}};
+
+char16_t LeftOutOrReplacement(int codePage, unsigned char byte) {
+    for (const SingleByte& single : kLeftOut) {
+        if (single.codePage == codePage && single.byte == byte) return single.unit;
+    }
+    return kReplacement;
+}
 
 [[noreturn]] void ThrowConversionError(int codePage, DWORD error) {
     throw std::runtime_error("Cannot convert text of code page " + std::to_string(codePage) + ": " +
@@ -59,7 +76,8 @@ void AppendCharacterwise(int codePage, std::string_view bytes, std::u16string& o
             }
             continue;
         }
-        if (!AppendConverted(codePage, bytes.substr(i, 1), out)) out.push_back(kReplacement);
+        if (!AppendConverted(codePage, bytes.substr(i, 1), out))
+            out.push_back(LeftOutOrReplacement(codePage, byte));
         i += 1;
     }
 }

@@ -39,7 +39,9 @@ class CliTest : public ::testing::Test {
         return result;
     }
 
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+    std::string PathOf(const std::string& name) const {
+        return Utf8Text(dir_.Path() / Utf8Path(name));
+    }
 
     TempDir dir_;
 };

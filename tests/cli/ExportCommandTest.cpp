@@ -41,7 +41,7 @@ class ExportCommandTest : public CliTest {
         builder.AddRecord(4, builder.Record(4, 5).Utf16At(12, u"Sword").BytesAt(464, "I\\A.DDS"));
         builder.AddRecord(7, builder.Record(7, 5).Utf16At(12, u"Copy"));
         builder.AddRecord(1, builder.Record(1, 6).Utf16At(4, u"Plain"));
-        builder.WriteTo(PathOf(name));
+        builder.WriteTo(Utf8Path(PathOf(name)));
         return PathOf(name);
     }
 };
@@ -54,8 +54,8 @@ TEST_F(ExportCommandTest, WritesTheCatalogueAndPrintsTheSummary) {
 
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "Файл сохранен в папке " + dir_.Path().string() +
-                              "/\r\nПропущено дабл ID: 1\r\n5 - Copy (7 list)\n");
+    EXPECT_EQ(result.out, "Файл сохранен в папке " + FolderWithSeparator(dir_.Path()) +
+                              "\r\nПропущено дабл ID: 1\r\n5 - Copy (7 list)\n");
     EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), "5|Sword|a.dds|4\r\n");
     EXPECT_EQ(FolderEntries(dir_.Path()), (std::vector<std::string>{"e.data", "items.txt"}));
 }
@@ -82,7 +82,8 @@ TEST_F(ExportCommandTest, ARelativeOutputLiesInTheCurrentFolder) {
 
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(ReadFileBytes(PathOf(c.written)), "5|Sword|a.dds|4\r\n");
-        const std::string folder = (dir_.Path() / c.written).parent_path().string() + "/";
+        const std::string folder =
+            FolderWithSeparator((dir_.Path() / Utf8Path(c.written)).parent_path().make_preferred());
         EXPECT_EQ(result.out.rfind("Файл сохранен в папке " + folder + "\r\n", 0), 0u)
             << result.out;
     }
@@ -166,11 +167,35 @@ TEST_F(ExportCommandTest, AFileNameThatIsNotUtf8Works) {
     EXPECT_EQ(missing.err, PathOf("e\uFFFD\uFFFD.data") + " не найден\n");
 }
 
+#endif
+
+// File names in any script work on every system: the command line hands them
+// to the system as given, and the summary and messages show them so.
+TEST_F(ExportCommandTest, NamesInAnyScriptWork) {
+    const std::string file = WriteItems("элементы 中文 ü.data");
+    fs::create_directory(Utf8Path(PathOf("папка 目录")));
+    const std::string output = PathOf("папка 目录/каталог.txt");
+
+    const CliResult written = Run({"export", file, "-o", output});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(ReadFileBytes(Utf8Path(output)), "5|Sword|a.dds|4\r\n");
+    EXPECT_EQ(written.out.rfind("Файл сохранен в папке " +
+                                    FolderWithSeparator(Utf8Path(PathOf("папка 目录"))) + "\r\n",
+                                0),
+              0u)
+        << written.out;
+    EXPECT_EQ(FolderEntries(Utf8Path(PathOf("папка 目录"))),
+              std::vector<std::string>{"каталог.txt"});
+
+    fs::remove(Utf8Path(file));
+    const CliResult missing = Run({"export", file, "-o", output});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, file + " не найден\n");
+}
+
 // Exit status 1 means that nothing was replaced; a catalogue that was written
 // but whose summary could not be printed (standard output closed or full)
 // has a status of its own.
-#endif
-
 TEST_F(ExportCommandTest, ASummaryThatCannotBePrintedHasAStatusOfItsOwn) {
     const std::string file = WriteItems();
     WriteFileBytes(PathOf("items.txt"), kEarlierCatalogue);

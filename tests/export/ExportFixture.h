@@ -23,9 +23,7 @@ inline TElemList Item(int list, uint32_t id, std::u16string_view name, std::stri
 
 // A folder in the system's text, as the summary names it.
 inline std::u16string FolderText(const std::filesystem::path& folder) {
-    const std::u8string text = folder.u8string();
-    return FromUtf8(std::string(text.begin(), text.end())) +
-           static_cast<char16_t>(std::filesystem::path::preferred_separator);
+    return FromUtf8(FolderWithSeparator(folder));
 }
 
 }  // namespace bramtolix::testing

@@ -42,8 +42,8 @@ class GenerateItemNamesTest : public ::testing::TestWithParam<Entry> {
 
     std::u16string Write(const ElementFileBuilder& file,
                          const std::string& name = "elements.data") {
-        file.WriteTo(dir_ / name);
-        return FromUtf8((dir_ / name).string());
+        file.WriteTo(dir_.Path() / Utf8Path(name));
+        return FromUtf8(Utf8Text(dir_.Path() / Utf8Path(name)));
     }
 
     bool Generate(const std::u16string& path) {
@@ -89,6 +89,18 @@ TEST_P(GenerateItemNamesTest, WritesTheCatalogueAndShowsTheSummary) {
     EXPECT_EQ(messages_.texts, std::vector<std::u16string>{Summary(
                                    2, u"\r\n500 -  Copy|^ff  (7 list)\r\n-1 - Again (39 list)")});
     EXPECT_EQ(FolderEntries(OutputFolder()), std::vector<std::string>{kCatalogueFileName});
+}
+
+// The path typed in the window reaches the system as typed, in any script.
+TEST_P(GenerateItemNamesTest, NamesInAnyScriptWork) {
+    const std::u16string data = Write(FileWithDuplicates(), "элементы 中文 ü.data");
+    EXPECT_TRUE(Generate(data));
+    EXPECT_EQ(ReadFileBytes(Catalogue()).rfind("500|Fine", 0), 0u);
+
+    fs::remove(dir_.Path() / Utf8Path("элементы 中文 ü.data"));
+    messages_.texts.clear();
+    EXPECT_FALSE(Generate(data));
+    EXPECT_EQ(messages_.texts, std::vector<std::u16string>{data + u" не найден"});
 }
 
 TEST_P(GenerateItemNamesTest, SecondExportReplacesTheFirst) {
@@ -217,6 +229,10 @@ TEST_P(GenerateItemNamesTest, AnOutputThatIsTheElementFileIsRefused) {
          FromUtf8((dir_ / "." / "tool" / ".." / "tool" / kCatalogueFileName).string()), nullptr},
         {"a hard link", dir_ / "e.data", FromUtf8((dir_ / "e.data").string()),
          [](const fs::path& e, const fs::path& c) { fs::create_hard_link(e, c); }},
+#ifdef _WIN32
+        {"another case", OutputFolder() / kCatalogueFileName,
+         FromUtf8((dir_ / "TOOL" / "Items_Ext.TXT").string()), nullptr},
+#else
         {"a link of one's own", dir_ / "e.data", FromUtf8((dir_ / "e.data").string()),
          [](const fs::path& e, const fs::path& c) { fs::create_symlink(e, c); }},
         {"a link to a link", dir_ / "e.data", FromUtf8((dir_ / "e.data").string()),
@@ -224,6 +240,7 @@ TEST_P(GenerateItemNamesTest, AnOutputThatIsTheElementFileIsRefused) {
              fs::create_symlink(e, c.parent_path() / "hop");
              fs::create_symlink(c.parent_path() / "hop", c);
          }},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

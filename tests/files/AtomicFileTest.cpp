@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstring>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,7 +125,12 @@ TEST_F(AtomicFileTest, ReadOnlyFolderIsReportedWithTheSystemsReason) {
 TEST_F(AtomicFileTest, MissingFolderOrFolderInTheWayFails) {
     const std::string missing =
         WriteError([&] { WriteFileAtomically(dir_ / "no folder" / "out.txt", "x"); });
-    EXPECT_NE(missing.find(std::strerror(ENOENT)), std::string::npos) << missing;
+#ifdef _WIN32
+    const std::string noFolder = std::system_category().message(ERROR_PATH_NOT_FOUND);
+#else
+    const std::string noFolder = std::strerror(ENOENT);
+#endif
+    EXPECT_NE(missing.find(noFolder), std::string::npos) << missing;
 
     // Every byte is written before the rename over the folder fails.
     fs::create_directory(Target());
