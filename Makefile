@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test asan-test run bench fuzz sample screenshots format clean
+.PHONY: all deps configure build test asan-test run bench fuzz package sample screenshots format clean
 
 all: build
 
@@ -33,6 +33,11 @@ fuzz: deps
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+
+package:
+	@scripts/install-deps package
+	@test -f build/package/build.ninja || cmake --preset package >/dev/null
+	@cmake --build --preset package
 
 sample: build
 	@mkdir -p build/sample
