@@ -5,7 +5,7 @@ BUILD_DIR := build/$(PRESET)
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps configure build test asan-test windows-build windows-test windows-package run \
-	bench fuzz sample screenshots format lower-case-table clean
+	bench fuzz package sample screenshots format lower-case-table clean
 
 all: build
 
@@ -48,6 +48,11 @@ fuzz: deps
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
+
+package:
+	@scripts/install-deps package
+	@test -f build/package/build.ninja || cmake --preset package >/dev/null
+	@cmake --build --preset package
 
 sample: build
 	@mkdir -p build/sample

@@ -1,6 +1,5 @@
 # `make windows-package`: a zip of the command line, which runs alone (it is
 # linked statically), and the README, written to build/packages/.
-install(TARGETS bramtolix-cli RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

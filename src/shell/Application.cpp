@@ -6,13 +6,15 @@
 #include "MainForm.h"
 #include "ModalMessageBoxes.h"
 #include "Skin.h"
+#include "WindowFolders.h"
 #include "WindowPlacement.h"
 
 namespace bramtolix {
 
 ApplicationWindows CreateApplicationWindows(const QString& executableFolder, MessageBoxes& boxes) {
     ApplicationWindows windows;
-    windows.BramtolixMainForm = std::make_unique<TBramtolixMainForm>(executableFolder, boxes);
+    windows.BramtolixMainForm = std::make_unique<TBramtolixMainForm>(
+        ChooseWindowFolders(executableFolder.toStdU16String()), boxes);
     windows.HistoryFrm = new THistoryFrm(windows.BramtolixMainForm.get());
     THistoryFrm* history = windows.HistoryFrm;
     QObject::connect(

@@ -18,11 +18,13 @@ struct ApplicationWindows {
     THistoryFrm* HistoryFrm = nullptr;
 };
 
-// Creates both windows and lets the main window's history button show the
-// history window; errors on the way reach `boxes`, which must outlive them.
+// Creates both windows, the main window keeping its files where a copy run
+// from `executableFolder` keeps them (see WindowFolders.h), and lets the main
+// window's history button show the history window; errors on the way reach
+// `boxes`, which must outlive them.
 ApplicationWindows CreateApplicationWindows(const QString& executableFolder, MessageBoxes& boxes);
 
-// Skins the application, creates the windows beside the executable, shows
+// Skins the application, creates the windows for the executable's folder, shows
 // the main window in the middle of the screen and runs the message loop.
 // The language table must exist already.
 int RunApplication(QApplication& application);

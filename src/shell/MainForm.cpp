@@ -70,7 +70,7 @@ QLabel* CreateBottomLabel(QWidget* client) {
 
 }  // namespace
 
-TBramtolixMainForm::TBramtolixMainForm(const QString& executableFolder, MessageBoxes& boxes,
+TBramtolixMainForm::TBramtolixMainForm(const WindowFolders& folders, MessageBoxes& boxes,
                                        QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint),
@@ -78,7 +78,7 @@ TBramtolixMainForm::TBramtolixMainForm(const QString& executableFolder, MessageB
       GenBut(nullptr),
       BottomLabel(nullptr),
       TsHistory(nullptr),
-      executableFolder_(std::filesystem::absolute(executableFolder.toStdU16String())),
+      folders_(folders),
       boxes_(boxes),
       titleBar_(new TitleBar(this)) {
     setObjectName("BramtolixMainForm");
@@ -134,11 +134,11 @@ QWidget* TBramtolixMainForm::CreateClientArea() {
 }
 
 std::filesystem::path TBramtolixMainForm::SettingsPath() const {
-    return executableFolder_ / kSettingsFileName;
+    return folders_.settings / kSettingsFileName;
 }
 
 std::filesystem::path TBramtolixMainForm::CataloguePath() const {
-    return executableFolder_ / kCatalogueFileName;
+    return folders_.catalogue / kCatalogueFileName;
 }
 
 void TBramtolixMainForm::FormCreate() {
@@ -173,6 +173,7 @@ void TBramtolixMainForm::StoreElementFile() const {
     IniFile settings = ReadIniFile(SettingsPath());
     settings.SetValue(QString::fromUtf16(kOptionsSection), QString::fromUtf16(kElementFileKey),
                       ElemFile->Path());
+    CreateMissingFolders(folders_.settings);
     WriteIniFile(SettingsPath(), settings);
 }
 
@@ -208,6 +209,7 @@ void TBramtolixMainForm::GenButClick() {
 
 void TBramtolixMainForm::GenerateItemNames() {
     MessageBoxSink messages(boxes_);
+    CreateMissingFolders(folders_.catalogue);
     bramtolix::GenerateItemNames(ElemFile->Path().toStdU16String(), CataloguePath(), ElemItems,
                                  messages);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ElemList.h"
+#include "WindowFolders.h"
 
 class QLabel;
 class QPushButton;
@@ -17,9 +18,9 @@ class MessageBoxes;
 class TitleBar;
 
 // The main window: the file-name field, the Generate button that writes the
-// catalogue beside the executable, the hint at the bottom, and a title bar of
-// its own with the update history button. The last path is kept in
-// Bramtolix.ini beside the executable.
+// catalogue, the hint at the bottom, and a title bar of its own with the
+// update history button. The last path is kept in Bramtolix.ini. Both files
+// lie in the folders given (see WindowFolders.h).
 class TBramtolixMainForm : public QWidget {
     Q_OBJECT
 
@@ -29,8 +30,7 @@ class TBramtolixMainForm : public QWidget {
     // Beyond this a dropped path is cut.
     static constexpr int kDroppedPathLimit = 256;
 
-    // `executableFolder` holds the settings file and receives the catalogue.
-    TBramtolixMainForm(const QString& executableFolder, MessageBoxes& boxes,
+    TBramtolixMainForm(const WindowFolders& folders, MessageBoxes& boxes,
                        QWidget* parent = nullptr);
     ~TBramtolixMainForm() override;
 
@@ -63,7 +63,7 @@ class TBramtolixMainForm : public QWidget {
     void RestoreElementFile();
     void StoreElementFile() const;
 
-    std::filesystem::path executableFolder_;
+    WindowFolders folders_;
     MessageBoxes& boxes_;
     TitleBar* titleBar_;
     TElemItems ElemItems;

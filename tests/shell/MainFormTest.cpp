@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QObject>
@@ -20,17 +21,21 @@
 #include "IniFile.h"
 #include "ListKind.h"
 #include "RecordingMessageBoxes.h"
+#include "ScopedEnvironment.h"
 #include "ShellTestMain.h"
 #include "TempDir.h"
 #include "TitleBar.h"
+#include "WindowFolders.h"
 
 namespace bramtolix {
 
 namespace {
 
 using testing::ElementFileBuilder;
+using testing::FolderEntries;
 using testing::ReadFileBytes;
 using testing::RecordingMessageBoxes;
+using testing::ScopedEnvironment;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
@@ -74,7 +79,7 @@ class MainFormTest : public QObject {
     std::filesystem::path Settings() const { return *dir_ / "Bramtolix.ini"; }
 
     std::unique_ptr<TBramtolixMainForm> ShownForm() {
-        auto form = std::make_unique<TBramtolixMainForm>(Text(dir_->Path()), *boxes_);
+        auto form = std::make_unique<TBramtolixMainForm>(BesideExecutable(dir_->Path()), *boxes_);
         form->show();
         return form;
     }
@@ -286,6 +291,42 @@ class MainFormTest : public QObject {
                                        "\" itself, which is only ever read"});
         QCOMPARE(ReadFileBytes(element), bytes);
         QVERIFY(form->GenBut->isEnabled());
+    }
+
+    // Installed where its user may not write, and where root must not leave
+    // files either: the settings go to the user's configuration folder and
+    // the catalogue to the user's data folder, each made when first needed.
+    void anInstalledWindowKeepsItsFilesInTheUsersFolders() {
+        const std::filesystem::path executable = *dir_ / "bin";
+        std::filesystem::create_directory(executable);
+        std::filesystem::permissions(executable, static_cast<std::filesystem::perms>(0555));
+        ScopedEnvironment environment;
+        environment.Set("XDG_CONFIG_HOME", QFile::encodeName(Text(*dir_ / "config")));
+        environment.Set("XDG_DATA_HOME", QFile::encodeName(Text(*dir_ / "data")));
+        const WindowFolders folders =
+            ChooseWindowFolders(executable, CanWriteFolder(executable), executable);
+        const std::filesystem::path element = *dir_ / "elements.data";
+        WriteFileWithDuplicate(element);
+
+        auto form = std::make_unique<TBramtolixMainForm>(folders, *boxes_);
+        form->show();
+        form->ElemFile->SetPath(Text(element));
+        QTest::mouseClick(form->GenBut, Qt::LeftButton);
+        QVERIFY(form->close());
+
+        const std::filesystem::path data = *dir_ / "data" / "bramtolix";
+        QCOMPARE(Informations(),
+                 QStringList{"Файл сохранен в папке " + Text(data) + QDir::separator() +
+                             "\r\nПропущено дабл ID: 1\r\n123 - Shield (7 list)"});
+        QVERIFY(Errors().isEmpty());
+        QVERIFY(std::filesystem::is_regular_file(data / "items_ext.txt"));
+        const std::filesystem::path settings = *dir_ / "config" / "bramtolix" / "Bramtolix.ini";
+        QCOMPARE(ReadIniFile(settings).Value("Options", "ElementFile"), Text(element));
+        QVERIFY(FolderEntries(executable).empty());
+
+        // The next start finds the path there.
+        form = std::make_unique<TBramtolixMainForm>(folders, *boxes_);
+        QCOMPARE(form->ElemFile->Path(), Text(element));
     }
 
     void titleBarMovesTheWindowOnlyPastTheDragDistance() {
