@@ -3,9 +3,13 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 // windows.h first: shellapi.h needs its types.
 #include <shellapi.h>
+
+#include <cstdio>
 #endif
 
 #include "Cli.h"
@@ -15,11 +19,17 @@
 namespace {
 
 #ifdef _WIN32
-// Windows hands the command line over as UTF-16; the commands take UTF-8, so a
-// path in any script reaches the system as it was typed. The console is told
-// that the output is UTF-8 too.
-std::vector<std::string> Arguments(int, char**) {
+// The output is the same bytes as on every system: UTF-8, which the console is
+// told, and no CR added before each LF (the summary has its own CR LF).
+void PrepareOutput() {
     SetConsoleOutputCP(CP_UTF8);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+// Windows hands the command line over as UTF-16; the commands take UTF-8, so a
+// path in any script reaches the system as it was typed.
+std::vector<std::string> Arguments(int, char**) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> args;
@@ -29,6 +39,8 @@ std::vector<std::string> Arguments(int, char**) {
     return args;
 }
 #else
+void PrepareOutput() {}
+
 // Elsewhere a path is the bytes given, whatever their encoding.
 std::vector<std::string> Arguments(int argc, char** argv) {
     return {argv + 1, argv + argc};
@@ -39,5 +51,6 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     bramtolix::CreateElemLang();
+    PrepareOutput();
     return bramtolix::RunCli(Arguments(argc, argv), std::cout, std::cerr);
 }

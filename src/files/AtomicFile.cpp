@@ -110,10 +110,24 @@ void AtomicFile::TakeTemporaryName(Make make) {
 
 #ifdef _WIN32
 
+// Windows has no file without a name, but a file can be marked to go when its
+// last handle closes: the temporary file is so marked from the start, so that
+// however the process ends (Ctrl+C, a closed console, the task manager) the
+// system removes it. Just before it takes the target's name the mark is
+// taken back, and the rename is made while the file is still open, which its
+// share mode allows.
+
 namespace {
 
 HANDLE AsHandle(intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
+}
+
+bool MarkToGoOnClose(intptr_t handle, bool go) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = go;
+    return SetFileInformationByHandle(AsHandle(handle), FileDispositionInfo, &disposition,
+                                      sizeof disposition);
 }
 
 }  // namespace
@@ -125,12 +139,14 @@ void AtomicFile::CreateTemporary() {
 void AtomicFile::CreateNamedTemporary() {
     TakeTemporaryName([this](const std::string& name) {
         const std::filesystem::path path = target_.Path().parent_path() / name;
-        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
         handle_ = reinterpret_cast<intptr_t>(h);
         return true;
     });
+    // A file system without the mark keeps the file until Discard removes it.
+    MarkToGoOnClose(handle_, true);
 }
 
 void AtomicFile::WriteToSystem(std::string_view bytes) {
@@ -148,24 +164,29 @@ void AtomicFile::WriteToSystem(std::string_view bytes) {
 
 void AtomicFile::Flush() {
     if (!FlushFileBuffers(AsHandle(handle_))) Fail(LastSystemError());
-    const HANDLE h = AsHandle(handle_);
-    handle_ = kClosed;
-    if (!CloseHandle(h)) Fail(LastSystemError());
 }
 
 void AtomicFile::NameTemporary() {}
 
 void AtomicFile::ReplaceTarget() {
     const std::filesystem::path temporary = target_.Path().parent_path() / temporaryName_;
+    if (!MarkToGoOnClose(handle_, false)) Fail(LastSystemError());
     if (!MoveFileExW(temporary.c_str(), target_.Path().c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Fail(LastSystemError());
     }
     temporaryName_.clear();
+    const HANDLE h = AsHandle(handle_);
+    handle_ = kClosed;
+    // The catalogue has its name and its bytes are on the disk already.
+    CloseHandle(h);
 }
 
 void AtomicFile::Discard() noexcept {
-    if (handle_ != kClosed) CloseHandle(AsHandle(handle_));
+    if (handle_ != kClosed) {
+        MarkToGoOnClose(handle_, true);
+        CloseHandle(AsHandle(handle_));
+    }
     handle_ = kClosed;
     if (!temporaryName_.empty()) {
         DeleteFileW((target_.Path().parent_path() / temporaryName_).c_str());
