@@ -9,7 +9,7 @@
 #include "VersionTable.h"
 
 using namespace bramtolix;
-using namespace bramtolix::testing;
+using namespace bramtolix::elementfile;
 
 int main(int argc, char** argv) {
     if (argc != 2) {

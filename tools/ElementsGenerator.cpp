@@ -106,9 +106,9 @@ const std::string& Zeros() {
     return zeros;
 }
 
-testing::RecordBytes MakeRecord(const testing::ElementFileBuilder& builder, int list, uint32_t id,
-                                const std::string& filler, SeededRandom& random) {
-    testing::RecordBytes record = builder.Record(list);
+elementfile::RecordBytes MakeRecord(const elementfile::ElementFileBuilder& builder, int list,
+                                    uint32_t id, const std::string& filler, SeededRandom& random) {
+    elementfile::RecordBytes record = builder.Record(list);
     record.BytesAt(0, filler).Id(id);
     const int shape = ListKind(list, builder.Version());
     if (shape == 0) return record;
@@ -125,7 +125,7 @@ testing::RecordBytes MakeRecord(const testing::ElementFileBuilder& builder, int 
     return record;
 }
 
-void AddLists(testing::ElementFileBuilder& builder, const std::vector<int32_t>& counts,
+void AddLists(elementfile::ElementFileBuilder& builder, const std::vector<int32_t>& counts,
               IdSource& ids, SeededRandom& random) {
     for (int list = 1; list < static_cast<int>(counts.size()); ++list) {
         if (counts[list] == 0) continue;
@@ -137,8 +137,8 @@ void AddLists(testing::ElementFileBuilder& builder, const std::vector<int32_t>& 
     }
 }
 
-testing::TalkEntry MakeTalkEntry(SeededRandom& random) {
-    testing::TalkEntry entry;
+elementfile::TalkEntry MakeTalkEntry(SeededRandom& random) {
+    elementfile::TalkEntry entry;
     const uint32_t blocks = random.Below(4);  // an entry without text blocks now and then
     for (uint32_t i = 0; i < blocks; ++i) {
         const size_t units = random.OneIn(8) ? 0 : 8 + random.Below(200);
@@ -149,7 +149,7 @@ testing::TalkEntry MakeTalkEntry(SeededRandom& random) {
 }
 
 // About `bytes` bytes of dialogue entries in list 59.
-void AddTalkEntries(testing::ElementFileBuilder& builder, int64_t bytes, bool withLongText,
+void AddTalkEntries(elementfile::ElementFileBuilder& builder, int64_t bytes, bool withLongText,
                     SeededRandom& random) {
     constexpr int64_t kTypicalEntryBytes = 600;
     const int64_t entries = std::max<int64_t>(3, bytes / kTypicalEntryBytes);
@@ -164,15 +164,15 @@ std::string DenseTalkList(int64_t bytes) {
     constexpr int64_t kEntryHeadBytes = 132;
     constexpr int64_t kEmptyBlockBytes = 16;  // block head, text length 0, tail count 0
     const int64_t blocks = bytes / kEmptyBlockBytes;
-    std::string list =
-        testing::Int32Bytes(1) + std::string(kEntryHeadBytes, '\0') + testing::Int32Bytes(blocks);
+    std::string list = elementfile::Int32Bytes(1) + std::string(kEntryHeadBytes, '\0') +
+                       elementfile::Int32Bytes(blocks);
     list.resize(list.size() + static_cast<size_t>(blocks * kEmptyBlockBytes), '\0');
     return list;
 }
 
 }  // namespace
 
-testing::ElementFileBuilder GenerateElementFile(const GeneratorOptions& options) {
+elementfile::ElementFileBuilder GenerateElementFile(const GeneratorOptions& options) {
     const VersionLayout* layout = FindVersionLayout(options.version);
     if (layout == nullptr) {
         throw std::invalid_argument("version " + std::to_string(options.version) +
@@ -186,7 +186,7 @@ testing::ElementFileBuilder GenerateElementFile(const GeneratorOptions& options)
     }
 
     SeededRandom random(options.seed);
-    testing::ElementFileBuilder builder(options.version);
+    elementfile::ElementFileBuilder builder(options.version);
     builder.SetHeaderTail(RandomBytes(random, 7));
     const bool small = options.sizeMb == 0;
     const int64_t target = int64_t{options.sizeMb} * kBytesPerMb;

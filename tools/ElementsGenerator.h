@@ -25,6 +25,6 @@ constexpr int kMaxGeneratedMb = 1024;
 // item lists hold most of the records and every list stays within the
 // record-count limit. Throws std::invalid_argument for an unsupported version
 // or a size out of range.
-testing::ElementFileBuilder GenerateElementFile(const GeneratorOptions& options);
+elementfile::ElementFileBuilder GenerateElementFile(const GeneratorOptions& options);
 
 }  // namespace bramtolix

@@ -14,7 +14,7 @@ namespace bramtolix::testing {
 
 // A small element file with another version byte in front.
 inline std::string WithVersionByte(int version) {
-    std::string bytes = ElementFileBuilder(7).AddRecords(4, 1).Build();
+    std::string bytes = elementfile::ElementFileBuilder(7).AddRecords(4, 1).Build();
     bytes[0] = static_cast<char>(version);
     return bytes;
 }

@@ -16,6 +16,7 @@ namespace bramtolix::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace elementfile;
 
 // A started bramtolix-cli.exe whose standard output and error go to a pipe.
 class CliProgram {

@@ -15,6 +15,8 @@
 namespace bramtolix::testing {
 namespace {
 
+using namespace elementfile;
+
 TEST_F(CliTest, ArgumentsDecideTheStatusAndTheStream) {
     struct Case {
         std::vector<std::string> args;

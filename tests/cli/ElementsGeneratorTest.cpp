@@ -13,6 +13,8 @@
 namespace bramtolix::testing {
 namespace {
 
+using namespace elementfile;
+
 struct Loaded {
     bool ok = false;
     std::vector<std::string> messages;

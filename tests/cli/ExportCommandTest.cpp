@@ -15,6 +15,7 @@ namespace bramtolix::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace elementfile;
 
 const std::string kEarlierCatalogue = "1|Old||4\r\n";
 

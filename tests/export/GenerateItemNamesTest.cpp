@@ -18,6 +18,7 @@ namespace bramtolix {
 namespace {
 
 using namespace testing;
+using namespace elementfile;
 
 namespace fs = std::filesystem;
 

@@ -9,6 +9,7 @@ namespace bramtolix {
 namespace {
 
 using namespace testing;
+using namespace elementfile;
 
 class ElementItemsTest : public ::testing::Test, public ReaderFixture {
   protected:

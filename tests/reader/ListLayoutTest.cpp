@@ -10,6 +10,7 @@ namespace bramtolix {
 namespace {
 
 using namespace testing;
+using namespace elementfile;
 
 class ListLayoutTest : public ::testing::Test, public ReaderFixture {};
 

@@ -22,7 +22,7 @@ class ReaderFixture {
   public:
     std::filesystem::path Write(std::string_view bytes, const std::string& name = "elements.data") {
         const auto path = dir_ / name;
-        WriteFileBytes(path, bytes);
+        elementfile::WriteFileBytes(path, bytes);
         return path;
     }
 

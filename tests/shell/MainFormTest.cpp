@@ -31,13 +31,13 @@ namespace bramtolix {
 
 namespace {
 
-using testing::ElementFileBuilder;
+using elementfile::ElementFileBuilder;
+using elementfile::WriteFileBytes;
 using testing::FolderEntries;
 using testing::ReadFileBytes;
 using testing::RecordingMessageBoxes;
 using testing::ScopedEnvironment;
 using testing::TempDir;
-using testing::WriteFileBytes;
 
 const QByteArray kBom("\xEF\xBB\xBF");
 constexpr int kVersion = 156;

@@ -28,7 +28,7 @@
 namespace bramtolix {
 namespace {
 
-using testing::ElementFileBuilder;
+using elementfile::ElementFileBuilder;
 using testing::TempDir;
 
 constexpr int kSampleVersion = 156;

@@ -7,7 +7,7 @@
 
 #include "VersionTable.h"
 
-namespace bramtolix::testing {
+namespace bramtolix::elementfile {
 
 namespace {
 
@@ -182,4 +182,4 @@ void ElementFileBuilder::WriteTo(const std::filesystem::path& path) const {
     WriteFileBytes(path, Build());
 }
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::elementfile

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bramtolix::testing {
+namespace bramtolix::elementfile {
 
 // The bytes of one fixed-size record, zero-filled, with fields put at chosen
 // offsets. Fields that reach past the record's end are cut.
@@ -101,4 +101,4 @@ std::string Int32Bytes(int64_t value);
 // Writes bytes to a file, replacing it.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::elementfile
