@@ -10,7 +10,7 @@
 #include "ElementFileBuilder.h"
 #include "TempDir.h"
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 
 // A small element file with another version byte in front.
 inline std::string WithVersionByte(int version) {
@@ -46,4 +46,4 @@ class CliTest : public ::testing::Test {
     TempDir dir_;
 };
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

@@ -12,7 +12,7 @@
 #include "TempDir.h"
 #include "Utf.h"
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -137,4 +137,4 @@ TEST_F(CliProgramTest, AnExportEndedAtAnyMomentLeavesNoDebris) {
 }
 
 }  // namespace
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

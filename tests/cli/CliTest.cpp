@@ -12,7 +12,7 @@
 #include "CliFixture.h"
 #include "ElementFileBuilder.h"
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 namespace {
 
 using namespace elementfile;
@@ -240,4 +240,4 @@ TEST_F(CliTest, DoubleDashLetsAFileNameStartWithADash) {
 }
 
 }  // namespace
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

@@ -10,7 +10,7 @@
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 namespace {
 
 using namespace elementfile;
@@ -94,4 +94,4 @@ TEST(ElementsGenerator, RefusesAnUnsupportedVersionAndAnOutOfRangeSize) {
 }
 
 }  // namespace
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

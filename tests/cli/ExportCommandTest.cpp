@@ -11,7 +11,7 @@
 #include "CliFixture.h"
 #include "ElementFileBuilder.h"
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -213,4 +213,4 @@ TEST_F(ExportCommandTest, ASummaryThatCannotBePrintedHasAStatusOfItsOwn) {
 }
 
 }  // namespace
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

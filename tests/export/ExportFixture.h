@@ -9,7 +9,7 @@
 #include "TempDir.h"
 #include "Utf.h"
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 
 // One extracted record, as the reader would make it.
 inline TElemList Item(int list, uint32_t id, std::u16string_view name, std::string_view icon = "") {
@@ -26,4 +26,4 @@ inline std::u16string FolderText(const std::filesystem::path& folder) {
     return FromUtf8(FolderWithSeparator(folder));
 }
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

@@ -21,8 +21,8 @@
 namespace bramtolix {
 namespace {
 
-using namespace testing;
 using namespace elementfile;
+using namespace test;
 
 namespace fs = std::filesystem;
 

@@ -8,8 +8,8 @@
 namespace bramtolix {
 namespace {
 
-using namespace testing;
 using namespace elementfile;
+using namespace test;
 
 class ElementItemsTest : public ::testing::Test, public ReaderFixture {
   protected:

@@ -9,8 +9,8 @@
 namespace bramtolix {
 namespace {
 
-using namespace testing;
 using namespace elementfile;
+using namespace test;
 
 class ListLayoutTest : public ::testing::Test, public ReaderFixture {};
 

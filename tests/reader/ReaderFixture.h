@@ -8,7 +8,7 @@
 #include "RecordingMessages.h"
 #include "TempDir.h"
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 
 // Writes element file bytes into a temporary folder and scans them.
 struct ScanResult {
@@ -41,4 +41,4 @@ class ReaderFixture {
     TempDir dir_;
 };
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

@@ -106,7 +106,7 @@ class FileNameFieldTest : public QObject {
     }
 
   private:
-    testing::TempDir dir_;
+    test::TempDir dir_;
 };
 
 }  // namespace bramtolix

@@ -11,8 +11,8 @@
 namespace bramtolix {
 namespace {
 
-using testing::ReadFileBytes;
-using testing::TempDir;
+using test::ReadFileBytes;
+using test::TempDir;
 
 const QByteArray kBom("\xEF\xBB\xBF");
 

@@ -33,11 +33,11 @@ namespace {
 
 using elementfile::ElementFileBuilder;
 using elementfile::WriteFileBytes;
-using testing::FolderEntries;
-using testing::ReadFileBytes;
-using testing::RecordingMessageBoxes;
-using testing::ScopedEnvironment;
-using testing::TempDir;
+using test::FolderEntries;
+using test::ReadFileBytes;
+using test::RecordingMessageBoxes;
+using test::ScopedEnvironment;
+using test::TempDir;
 
 const QByteArray kBom("\xEF\xBB\xBF");
 constexpr int kVersion = 156;

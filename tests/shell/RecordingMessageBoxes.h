@@ -8,7 +8,7 @@
 #include "MessageBoxes.h"
 #include "ModalMessageBoxes.h"
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 
 // Keeps every message instead of showing a box. `whileShown` runs as each
 // message arrives, that is while a real box would be open.
@@ -40,4 +40,4 @@ class RecordingMessageBoxes : public MessageBoxes {
     }
 };
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 
 // Sets or unsets environment variables for one test and gives every one back
 // its earlier value (or its absence) when the object goes.
@@ -46,4 +46,4 @@ class ScopedEnvironment {
     std::map<QByteArray, std::optional<QByteArray>> earlier_;
 };
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

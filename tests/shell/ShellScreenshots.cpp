@@ -29,7 +29,7 @@ namespace bramtolix {
 namespace {
 
 using elementfile::ElementFileBuilder;
-using testing::TempDir;
+using test::TempDir;
 
 constexpr int kSampleVersion = 156;
 

@@ -20,11 +20,11 @@ namespace bramtolix {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildAnswer;
-using testing::RunAsOtherUser;
-using testing::RunningAsRoot;
-using testing::ScopedEnvironment;
-using testing::TempDir;
+using test::ChildAnswer;
+using test::RunAsOtherUser;
+using test::RunningAsRoot;
+using test::ScopedEnvironment;
+using test::TempDir;
 
 QString Text(const fs::path& path) {
     return QString::fromStdU16String(path.u16string());

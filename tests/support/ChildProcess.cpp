@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 
 namespace {
 
@@ -66,4 +66,4 @@ ChildAnswer RunAsOtherUser(const std::function<ChildAnswer()>& body) {
     });
 }
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

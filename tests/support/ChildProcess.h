@@ -6,7 +6,7 @@
 // Child processes are made by fork, so these are for POSIX systems only.
 #ifndef _WIN32
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 
 // Tests of what one user may do to another's files need a second user. Root
 // becomes "nobody" in a child process for them; anyone else cannot, and such
@@ -31,6 +31,6 @@ ChildAnswer RunInChild(const std::function<ChildAnswer()>& body);
 // Needs root.
 ChildAnswer RunAsOtherUser(const std::function<ChildAnswer()>& body);
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test
 
 #endif

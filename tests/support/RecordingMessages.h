@@ -6,7 +6,7 @@
 #include "MessageSink.h"
 #include "Utf.h"
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 
 // Keeps every message instead of showing it.
 class RecordingMessages : public MessageSink {
@@ -23,4 +23,4 @@ class RecordingMessages : public MessageSink {
     std::vector<std::u16string> texts;
 };
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

@@ -6,7 +6,7 @@
 #include <random>
 #include <system_error>
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 
 TempDir::TempDir() {
     std::random_device random;
@@ -52,4 +52,4 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     return names;
 }
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bramtolix::testing {
+namespace bramtolix::test {
 
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the object goes.
@@ -38,4 +38,4 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // The names in a folder as UTF-8, sorted: shows a temporary file left behind.
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
-}  // namespace bramtolix::testing
+}  // namespace bramtolix::test
