@@ -22,9 +22,9 @@ struct RecordCounts {
 };
 
 RecordCounts CountRecords(const ElementLayout& layout) {
-    const int version = layout.version->version;
+    const int version = layout.versionRow->version;
     RecordCounts counts;
-    for (int list = 1; list <= layout.version->listCount; ++list) {
+    for (int list = 1; list <= layout.versionRow->listCount; ++list) {
         const int32_t count = layout.ListInfo[list].recordCount;
         if (ListKind(list, version) == 0 || count <= 0) continue;
         counts.all += count;
@@ -34,7 +34,7 @@ RecordCounts CountRecords(const ElementLayout& layout) {
 }
 
 std::string InfoJson(int version, const ElementLayout& layout) {
-    const int listCount = layout.version->listCount;
+    const int listCount = layout.versionRow->listCount;
     std::string json = "{\"version\": " + std::to_string(version) +
                        ", \"list_count\": " + std::to_string(listCount) + ", \"lists\": [";
     for (int list = 1; list <= listCount; ++list) {
@@ -52,7 +52,7 @@ std::string InfoJson(int version, const ElementLayout& layout) {
 }
 
 std::string InfoTable(int version, const ElementLayout& layout) {
-    const int listCount = layout.version->listCount;
+    const int listCount = layout.versionRow->listCount;
     const RecordCounts records = CountRecords(layout);
     std::string table = "Version " + std::to_string(version) + ", " + std::to_string(listCount) +
                         " lists, " + std::to_string(records.all) + " records to extract, " +

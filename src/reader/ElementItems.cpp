@@ -42,7 +42,7 @@ void BuildRecord(TElemList& out, const unsigned char* record, int recordSize,
 
 bool Extracted(const ElementLayout& layout, int list, const ListSet* onlyLists) {
     const ListEntry& entry = layout.ListInfo[list];
-    return ListKind(list, layout.version->version) != 0 && entry.recordCount > 0 &&
+    return ListKind(list, layout.versionRow->version) != 0 && entry.recordCount > 0 &&
            entry.recordSize > 0 && (onlyLists == nullptr || onlyLists->test(list));
 }
 
@@ -83,7 +83,7 @@ class ItemsSink : public RecordSink {
 
 bool ExtractRecords(ReadOnlyFile& file, const ElementLayout& layout, RecordSink& sink,
                     MessageSink& messages, const ListSet* onlyLists) {
-    const int listCount = layout.version->listCount;
+    const int listCount = layout.versionRow->listCount;
     size_t total = 0;
     for (int list = 1; list <= listCount; ++list) {
         if (Extracted(layout, list, onlyLists)) total += layout.ListInfo[list].recordCount;
@@ -94,7 +94,7 @@ bool ExtractRecords(ReadOnlyFile& file, const ElementLayout& layout, RecordSink&
     for (int list = 1; list <= listCount; ++list) {
         if (!Extracted(layout, list, onlyLists)) continue;
         const ListEntry& entry = layout.ListInfo[list];
-        const RecordShape& shape = ShapeFields(ListKind(list, layout.version->version));
+        const RecordShape& shape = ShapeFields(ListKind(list, layout.versionRow->version));
         const int64_t size = entry.recordSize;
         const int32_t perChunk = static_cast<int32_t>(std::max<int64_t>(1, kChunkBytes / size));
         chunk.resize(static_cast<size_t>(std::min(perChunk, entry.recordCount) * size));

@@ -24,7 +24,7 @@ bool SelectVersionLayout(ReadOnlyFile& file, int& version, ElementLayout& layout
         messages.ShowMessage(ElemLang->GetText(u"E_UnkFileVer") + u": " + DecimalText(version));
         return false;
     }
-    layout.version = row;
+    layout.versionRow = row;
     return ScanListLayout(file, *row, layout.ListInfo, messages);
 }
 

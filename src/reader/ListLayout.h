@@ -23,7 +23,7 @@ using TListInfo = std::array<ListEntry, kMaxLists + 1>;
 
 // The layout of one file: its version's row and where each of its lists lies.
 struct ElementLayout {
-    const VersionLayout* version = nullptr;
+    const VersionLayout* versionRow = nullptr;
     TListInfo ListInfo{};
 };
 

@@ -21,7 +21,7 @@ TEST_F(ListLayoutTest, VersionSevenHasTheShortHeaderAndNoBlocks) {
     ASSERT_TRUE(scan.ok);
     EXPECT_TRUE(scan.messages.empty());
     EXPECT_EQ(scan.version, 7);
-    EXPECT_EQ(scan.layout.version->listCount, 119);
+    EXPECT_EQ(scan.layout.versionRow->listCount, 119);
     const TListInfo& info = scan.layout.ListInfo;
     EXPECT_EQ(info[1].listStart, 4);
     EXPECT_EQ(info[2].listStart, 8);  // an empty list is its count field alone
@@ -220,10 +220,10 @@ TEST_F(ListLayoutTest, VersionSelection) {
         EXPECT_EQ(scan.ok, c.ok);
         if (c.ok) {
             EXPECT_TRUE(scan.messages.empty());
-            EXPECT_EQ(scan.layout.version->listCount, c.listCount);
+            EXPECT_EQ(scan.layout.versionRow->listCount, c.listCount);
         } else {
             EXPECT_EQ(scan.messages, std::vector<std::string>{c.message});
-            EXPECT_EQ(scan.layout.version, nullptr);
+            EXPECT_EQ(scan.layout.versionRow, nullptr);
         }
     }
 }
