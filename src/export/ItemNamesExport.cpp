@@ -48,7 +48,7 @@ std::optional<ReadOnlyFile> OpenElementFile(const ElementPath& input, MessageSin
     try {
         return ReadOnlyFile(input.path);
     } catch (const FileReadError& error) {
-        const bool noFile = error.NotFound() || error.code() == std::errc::is_a_directory;
+        const bool noFile = error.NotFound() || error.Code() == std::errc::is_a_directory;
         messages.ShowMessage(noFile ? input.typed + u" не найден" : FromUtf8(error.what()));
         return std::nullopt;
     }

@@ -65,7 +65,7 @@ FileReadError::FileReadError(const std::filesystem::path& path, std::error_code 
     : FileError(Message("Cannot read", path, code, reason), code) {}
 
 bool FileReadError::NotFound() const {
-    return code() == std::errc::no_such_file_or_directory;
+    return Code() == std::errc::no_such_file_or_directory;
 }
 
 FileWriteError::FileWriteError(const std::filesystem::path& path, std::error_code code,

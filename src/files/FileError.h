@@ -8,13 +8,13 @@
 namespace bramtolix {
 
 // A file that cannot be opened, read or written. The message names the file
-// and gives the system's reason; code() tells callers which reason it was.
+// and gives the system's reason; Code() tells callers which reason it was.
 class FileError : public std::runtime_error {
   public:
     FileError(const std::string& message, std::error_code code)
         : std::runtime_error(message), code_(code) {}
 
-    std::error_code code() const { return code_; }
+    std::error_code Code() const { return code_; }
 
   private:
     std::error_code code_;
