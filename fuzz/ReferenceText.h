@@ -2,7 +2,9 @@
 
 // The catalogue's two text columns worked out the plain way: each step of each
 // pipeline in its order, on whole strings, with no shortcut and none of the
-// export's own code. The fuzz targets hold the export's tuned routes to it.
+// export's own code. This is the reference that the export's tuned routes must
+// equal (the maps at the top of src/export/ItemNameText.cpp and IconFileName.cpp
+// list them); the export-text fuzz target holds each route to it.
 
 #include <string>
 #include <string_view>

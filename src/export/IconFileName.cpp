@@ -1,3 +1,24 @@
+// The icon column and its routes.
+//
+// The rule, step by step: take the stored path's bytes after its last "\" or
+// ":" byte (IconFileBytes), decode them from code page 936, lower-case each
+// character by the simple mapping, and write "_" for each character that no
+// file name holds (HeldByNoFileName).
+//
+// The reference is reference::IconColumn in fuzz/ReferenceText.cpp: those
+// steps one after the other, with ICU and none of this file's code. Every
+// route below must give exactly what it gives; the export-text fuzz target
+// checks each route against it (its corpus is replayed in every test run).
+//
+// 1. IconFileNames::Name (UTF-16): DecodeColumn, the steps as they are.
+// 2. IconFileNames::AppendUtf8, a stored path met before: the UTF-8 column
+//    kept from its first time, copied. The column depends on the stored bytes
+//    alone; at most kMaxKeptPaths are kept, the rest take route 3 or 4.
+// 3. IconFileNames::AppendUtf8, file name bytes all ASCII: one table lookup a
+//    byte (kAsciiColumnChars). Code page 936 keeps ASCII as it is, and among
+//    ASCII the lower-case mapping changes only A to Z.
+// 4. IconFileNames::AppendUtf8, any other file name: route 1, then encoded.
+
 #include "IconFileName.h"
 
 #include <algorithm>

@@ -1,3 +1,31 @@
+// The name column and its routes.
+//
+// The rule, step by step: take the stored name, trim the units up to U+0020
+// from both ends, escape " & < > (HtmlEscape), turn the colour codes into font
+// tags, a pass and one "</font>" for each first "^" left (ReplaceColourCodes),
+// and write "|" as "!" and CR and LF as spaces.
+//
+// The reference is reference::NameColumn in fuzz/ReferenceText.cpp: those
+// steps one after the other on whole strings, with no shortcut and none of this
+// file's code. Every route below must give exactly what it gives; the
+// export-text fuzz target checks each route against it (its corpus is replayed
+// in every test run), and the cases of tests/export/ItemNameTextTest.cpp go
+// through every route.
+//
+// 1. DisplayNames::Name, DisplayName (UTF-16): Rewritten. One scan of the
+//    trimmed name (Steps) says which steps would change it, and only those
+//    run, in the rule's order. It holds because the entities and the tags
+//    bring no "^", "|", CR or LF of their own, so the trimmed name decides
+//    every step. The colour passes (ReplaceColourCodesIn) go on from where
+//    the last pass began and count the "^" left; see there.
+// 2. DisplayNames::AppendUtf8, a name that no step changes: the trimmed name,
+//    encoded as it is. Without " & < > ^ | CR or LF every step leaves it.
+// 3. DisplayNames::AppendUtf8, a name whose one change is a single colour
+//    code: AppendLoneColourCodeUtf8 encodes the text before the code, the tag,
+//    the rest and "</font>" straight into the line. With one "^" the code
+//    occurs once, so its one pass replaces just that.
+// 4. DisplayNames::AppendUtf8, any other name: route 1, then encoded.
+
 #include "ItemNameText.h"
 
 #include <algorithm>
