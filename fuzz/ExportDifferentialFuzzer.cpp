@@ -72,7 +72,7 @@ WindowRun RunWindowExport(const fs::path& elements, const fs::path& catalogue) {
     WindowRun run;
     try {
         run.written =
-            GenerateItemNames(FromUtf8(elements.string()), catalogue, run.items, run.messages);
+            ExportItemNames(FromUtf8(elements.string()), catalogue, run.items, run.messages);
     } catch (const std::exception& error) {
         run.messages.Add(error.what());
     }

@@ -68,8 +68,8 @@ std::u16string SummaryText(const std::u16string& folderWithSeparator,
            DecimalText(summary.duplicateCount) + summary.duplicateReport;
 }
 
-bool GenerateItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
-                       TElemItems& items, MessageSink& messages) {
+bool ExportItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
+                     TElemItems& items, MessageSink& messages) {
     std::optional<ReadOnlyFile> elements = OpenElementFile(TypedElementPath(pathAsTyped), messages);
     if (!elements) return false;
     const bool loaded = ReportingReadErrors(messages, [&] {

@@ -67,15 +67,15 @@ std::optional<ReadOnlyFile> OpenElementFile(const ElementPath& input, MessageSin
 void RefuseToReplaceElementFile(const AtomicFile& output, const std::filesystem::path& outputFile,
                                 const ReadOnlyFile& elements);
 
-// The whole export as the Generate button runs it: checks the path as typed,
-// loads `items` from it, writes the catalogue to `outputFile` (an absolute
-// path) and shows the summary, which names the output file's folder with its
-// closing separator. Every message goes to `messages`. True when the catalogue
-// was written. A write failure, or an output that is the element file itself,
-// is not caught here: FileWriteError reaches the caller, with an earlier
-// catalogue intact.
-bool GenerateItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
-                       TElemItems& items, MessageSink& messages);
+// The whole export as the Generate button runs it (the window's
+// GenerateItemNames): checks the path as typed, loads `items` from it, writes
+// the catalogue to `outputFile` (an absolute path) and shows the summary, which
+// names the output file's folder with its closing separator. Every message
+// goes to `messages`. True when the catalogue was written. A write failure, or
+// an output that is the element file itself, is not caught here:
+// FileWriteError reaches the caller, with an earlier catalogue intact.
+bool ExportItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
+                     TElemItems& items, MessageSink& messages);
 
 // The same export for the command line: the same checks, messages, catalogue
 // and answer, but the item lists' records go straight from the element file

@@ -210,8 +210,7 @@ void TBramtolixMainForm::GenButClick() {
 void TBramtolixMainForm::GenerateItemNames() {
     MessageBoxSink messages(boxes_);
     CreateMissingFolders(folders_.catalogue);
-    bramtolix::GenerateItemNames(ElemFile->Path().toStdU16String(), CataloguePath(), ElemItems,
-                                 messages);
+    ExportItemNames(ElemFile->Path().toStdU16String(), CataloguePath(), ElemItems, messages);
 }
 
 }  // namespace bramtolix

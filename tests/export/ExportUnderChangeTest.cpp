@@ -84,7 +84,7 @@ TEST(ExportUnderChangeTest, AFileReplacedByRenameIsNeverMixedWithAnother) {
         while (std::chrono::steady_clock::now() < end) {
             const bool window = exports % 2 == 1;
             const bool written =
-                window ? GenerateItemNames(typed, dir / "out.txt", items, messages)
+                window ? ExportItemNames(typed, dir / "out.txt", items, messages)
                        : StreamItemNames(TypedElementPath(typed), dir / "out.txt", messages);
             ++exports;
             const std::string catalogue = ReadFileBytes(dir / "out.txt");

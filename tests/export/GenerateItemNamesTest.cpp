@@ -50,7 +50,7 @@ class GenerateItemNamesTest : public ::testing::TestWithParam<Entry> {
     bool Generate(const std::u16string& path) {
         if (GetParam() == Entry::CommandLine)
             return StreamItemNames(TypedElementPath(path), Catalogue(), messages_);
-        return GenerateItemNames(path, Catalogue(), items_, messages_);
+        return ExportItemNames(path, Catalogue(), items_, messages_);
     }
 
     std::u16string Summary(int duplicates, const std::u16string& report = u"") const {
