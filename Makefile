@@ -5,7 +5,7 @@ BUILD_DIR := build/$(PRESET)
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps configure build test asan-test windows-build windows-test windows-package run \
-	bench fuzz package sample screenshots format lower-case-table clean
+	bench fuzz package sample screenshots format format-check lower-case-table clean
 
 all: build
 
@@ -62,8 +62,12 @@ sample: build
 screenshots: build
 	@scripts/take-screenshots $(BUILD_DIR)
 
-format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+format: deps
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+
+# Fails, naming each place, when a tracked source is not as clang-format has it.
+format-check: deps
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 # Writes the checked-in lower-case table anew from this machine's ICU; commit
 # it when it changes (a newer Unicode version).
