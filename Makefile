@@ -5,7 +5,7 @@ BUILD_DIR := build/$(PRESET)
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps configure build test asan-test windows-build windows-test windows-package run \
-	bench fuzz package sample screenshots format format-check lower-case-table clean
+	bench fuzz-build fuzz package sample screenshots format format-check lower-case-table clean
 
 all: build
 
@@ -44,9 +44,12 @@ run: build
 bench: build
 	@bench/run-bench $(BUILD_DIR)
 
-fuzz: deps
+# The libFuzzer targets, built with clang (preset fuzz); `make fuzz` runs them.
+fuzz-build: deps
 	@test -f build/fuzz/build.ninja || cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
+
+fuzz: fuzz-build
 	@scripts/run-fuzz build/fuzz $(FUZZ_SECONDS)
 
 package:
