@@ -357,6 +357,8 @@ class MainFormTest : public QObject {
         QTest::addColumn<bool>("ofHistory");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("main window") << false << QStringList{"Minimise", "", "Close, Alt+F4"};
+        QTest::newRow("history window")
+            << true << QStringList{"Restore (disabled)", "Maximise", "", "Close, Alt+F4"};
     }
 
     void titleMenuOffersWhatTheWindowCan() {
