@@ -104,8 +104,9 @@ void FileNameField::SetText(const QString& text) {
 }
 
 void FileNameField::Browse() {
-    const QString chosen = QFileDialog::getOpenFileName(window(), QStringLiteral("Open"),
-                                                        BrowseStartPath(Path()), AllFilesFilter());
+    const std::unique_ptr<QFileDialog> dialog = CreateBrowseDialog(window(), Path());
+    if (dialog->exec() != QDialog::Accepted) return;
+    const QString chosen = dialog->selectedFiles().value(0);
     if (!chosen.isEmpty()) SetText(QDir::toNativeSeparators(chosen));
 }
 
@@ -115,6 +116,15 @@ QString BrowseStartPath(const QString& currentPath) {
     const QString folder = file.absolutePath();
     if (!QFileInfo(folder).isDir()) return file.fileName();
     return QDir(folder).filePath(file.fileName());
+}
+
+std::unique_ptr<QFileDialog> CreateBrowseDialog(QWidget* parent, const QString& currentPath) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open"),
+                                                BrowseStartPath(currentPath), AllFilesFilter());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    return dialog;
 }
 
 QString AllFilesFilter() {

@@ -56,7 +56,6 @@ THistoryFrm::THistoryFrm(QWidget* parent)
     // the view adds none of its own.
     History->document()->setIndentWidth(0);
     MakeDark(*History);
-    RestyleNamedWidget(*History);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth);
