@@ -42,6 +42,10 @@ constexpr int kDarkGround = 64;
 // no more than kMostLight of a skinned window.
 constexpr int kLightness = 160;
 constexpr double kMostLight = 0.2;
+// A shadow is this much darker than the ground it falls on, and the hint's
+// shadow has at least kShadowPixels pixels.
+constexpr int kShadowContrast = 40;
+constexpr int kShadowPixels = 50;
 
 QString Text(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
@@ -58,6 +62,7 @@ QString SummaryWith(int count) {
 struct Picture {
     QColor ground;      // the commonest colour
     double lightShare;  // of the pixels lighter than kLightness
+    int shadowPixels;   // darker than the ground by more than kShadowContrast
 };
 
 Picture Measure(QWidget& widget) {
@@ -75,6 +80,11 @@ Picture Measure(QWidget& widget) {
             picture.ground = QColor(it.key());
         }
         if (QColor(it.key()).lightness() > kLightness) light += it.value();
+    }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (QColor(it.key()).lightness() < picture.ground.lightness() - kShadowContrast) {
+            picture.shadowPixels += it.value();
+        }
     }
     picture.lightShare = double(light) / (image.width() * image.height());
     return picture;
@@ -202,6 +212,14 @@ class SkinTest : public QObject {
         const Picture picture = Measure(*shown);
         QVERIFY2(picture.ground.lightness() < kDarkGround, qPrintable(picture.ground.name()));
         QVERIFY2(picture.lightShare < kMostLight, qPrintable(QString::number(picture.lightShare)));
+    }
+
+    // The hint's text casts a black shadow that the strip behind it shows.
+    void bottomLabelsShadowIsVisible() {
+        QVERIFY(Shown(MainForm()));
+        const Picture strip = Measure(*MainForm().BottomLabel->parentWidget());
+        QVERIFY2(strip.shadowPixels >= kShadowPixels,
+                 qPrintable(QString::number(strip.shadowPixels)));
     }
 };
 
