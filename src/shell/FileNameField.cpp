@@ -1,12 +1,17 @@
 #include "FileNameField.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QStyle>
 #include <QToolButton>
+#include <QTreeView>
 #include <QValidator>
 #include <algorithm>
 
@@ -25,6 +30,29 @@ QString RefusedCharacters() {
 bool HoldsRefusedCharacter(const QString& path) {
     const QString refused = RefusedCharacters();
     return std::any_of(path.begin(), path.end(), [&](QChar c) { return refused.contains(c); });
+}
+
+// Qt sizes the file dialog's columns of sizes and dates for shorter texts
+// than it then shows in them, and cuts those; they are widened to fit, kept
+// where the user made them wider still.
+void WidenSizeAndDateColumns(QFileDialog& dialog) {
+    constexpr int kSizeColumn = 1;
+    constexpr int kDateColumn = 3;
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    QHeaderView* header = view->header();
+    const QFontMetrics metrics(view->font());
+    const int padding = 3 * metrics.averageCharWidth();
+    const QLocale locale;
+    const QString longestSize = locale.formattedDataSize(999'990'000'000);
+    const QString longestDate =
+        locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
+    const auto widen = [&](int column, const QString& text) {
+        header->resizeSection(column, std::max(header->sectionSize(column),
+                                               metrics.horizontalAdvance(text) + padding));
+    };
+    widen(kSizeColumn, longestSize);
+    widen(kDateColumn, longestDate);
 }
 
 }  // namespace
@@ -104,8 +132,9 @@ void FileNameField::SetText(const QString& text) {
 }
 
 void FileNameField::Browse() {
-    const QString chosen = QFileDialog::getOpenFileName(window(), QStringLiteral("Open"),
-                                                        BrowseStartPath(Path()), AllFilesFilter());
+    const std::unique_ptr<QFileDialog> dialog = CreateBrowseDialog(window(), Path());
+    if (dialog->exec() != QDialog::Accepted) return;
+    const QString chosen = dialog->selectedFiles().value(0);
     if (!chosen.isEmpty()) SetText(QDir::toNativeSeparators(chosen));
 }
 
@@ -115,6 +144,16 @@ QString BrowseStartPath(const QString& currentPath) {
     const QString folder = file.absolutePath();
     if (!QFileInfo(folder).isDir()) return file.fileName();
     return QDir(folder).filePath(file.fileName());
+}
+
+std::unique_ptr<QFileDialog> CreateBrowseDialog(QWidget* parent, const QString& currentPath) {
+    auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open"),
+                                                BrowseStartPath(currentPath), AllFilesFilter());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    WidenSizeAndDateColumns(*dialog);
+    return dialog;
 }
 
 QString AllFilesFilter() {

@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <stdexcept>
 
+class QFileDialog;
 class QLineEdit;
 class QToolButton;
 
@@ -50,6 +52,11 @@ class FileNameField : public QWidget {
 // itself when its folder exists (the dialog then offers its file name), else
 // the file name alone, else nothing.
 QString BrowseStartPath(const QString& currentPath);
+
+// The open-file dialog of the browse button, starting at `currentPath` (see
+// BrowseStartPath) and letting the user pick one existing file. It is Qt's own
+// dialog, never the platform's, so that it wears the program's skin.
+std::unique_ptr<QFileDialog> CreateBrowseDialog(QWidget* parent, const QString& currentPath);
 
 // The file-type filter of the open-file dialog: every file, also those
 // without a dot in their names.

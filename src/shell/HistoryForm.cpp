@@ -5,8 +5,10 @@
 #include <array>
 
 #include "ElemLang.h"
+#include "FrameResizer.h"
 #include "HtmlPageView.h"
 #include "Skin.h"
+#include "TitleBar.h"
 #include "WindowPlacement.h"
 
 namespace bramtolix {
@@ -34,27 +36,35 @@ QString HistoryCaption(int language) {
 }
 
 THistoryFrm::THistoryFrm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       History(new QTextBrowser(this)) {
     setObjectName("HistoryFrm");
+    setAttribute(Qt::WA_StyledBackground);
+    setFont(WindowFont());
     setWindowTitle(HistoryCaption(kStoredCaptionLanguage));
-    resize(kClientWidth, kClientHeight);
+    setWindowIcon(ApplicationIcon());
+    auto* titleBar = new TitleBar(this);
+    new FrameResizer(*this, kFrameWidth);
 
     History->setObjectName("History");
     History->setFrameShape(QFrame::NoFrame);
     History->setOpenLinks(false);
+    // Only the frame's band shows a resize cursor.
+    History->setCursor(Qt::ArrowCursor);
     // The page's 20-pixel list margin is the whole indent, as in a browser;
     // the view adds none of its own.
     History->document()->setIndentWidth(0);
     MakeDark(*History);
-    RestyleNamedWidget(*History);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(History);
+    layout->setContentsMargins(kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth);
+    layout->setSpacing(0);
+    layout->addWidget(titleBar);
+    layout->addWidget(History, 1);
 
     FormCreate();
+    PlaceInTheMiddle();
 }
 
 void THistoryFrm::FormCreate() {
@@ -62,9 +72,14 @@ void THistoryFrm::FormCreate() {
     if (!caption.isEmpty()) setWindowTitle(caption);
 }
 
+void THistoryFrm::PlaceInTheMiddle() {
+    setWindowState(Qt::WindowNoState);
+    CentreClientOnScreen(*this, *History, QSize(kClientWidth, kClientHeight));
+}
+
 void THistoryFrm::ShowHistory() {
     ShowHtmlPage(UpdateHistoryHtml(), *History);
-    CentreOnScreen(*this);
+    PlaceInTheMiddle();
     exec();
 }
 

@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -87,10 +86,9 @@ TBramtolixMainForm::TBramtolixMainForm(const WindowFolders& folders, MessageBoxe
     setWindowTitle(QString::fromUtf8(kCaption));
     setWindowIcon(ApplicationIcon());
 
-    TsHistory = titleBar_->HistoryButton();
+    TsHistory = titleBar_->AddButton("TsHistory", QStringLiteral("История обновлений"),
+                                     QIcon(QStringLiteral(":/skin/history.png")));
     connect(TsHistory, &QToolButton::clicked, this, &TBramtolixMainForm::HistoryRequested);
-    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this), &QShortcut::activated, this,
-            &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kFrameWidth, kFrameWidth, kFrameWidth, kFrameWidth);

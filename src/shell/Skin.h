@@ -2,25 +2,26 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QPalette>
 #include <QString>
 
 class QApplication;
-class QWidget;
 
 namespace bramtolix {
 
-// The built-in dark skin: the Fusion style and a style sheet compiled into the
-// program. Its rules name the program's own windows and parts, so the file
-// dialog and the message boxes keep the plain style.
+// The built-in dark skin, worn by every window of the program: the Fusion
+// style drawn with the skin's palette, the windows' font, and a style sheet
+// compiled into the program. The sheet gives the program's own windows and
+// parts their look by name, and menus, tooltips, buttons and scroll bars one
+// look wherever they are; the palette darkens everything else Qt draws for the
+// program (message boxes, the file dialog).
 void ApplySkin(QApplication& application);
+
+// The colours of the skin for the windows that the style sheet does not name.
+QPalette SkinPalette();
 
 // The style sheet of the skin.
 QString SkinStyleSheet();
-
-// Styles `widget` and everything in it again. The skin's rules are matched
-// when a widget is first styled, which for the parts a widget makes in its own
-// constructor (the scroll bars of a view) is before the widget has its name.
-void RestyleNamedWidget(QWidget& widget);
 
 // The program's icon, in the sizes the window system asks for.
 QIcon ApplicationIcon();

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QToolButton>
 #include <QWindow>
 
@@ -16,6 +18,10 @@ namespace {
 constexpr int kIconSize = 16;
 constexpr int kButtonWidth = 28;
 
+QKeySequence CloseKeys() {
+    return QKeySequence(Qt::ALT | Qt::Key_F4);
+}
+
 QPoint GlobalPosition(const QMouseEvent* event) {
     return event->globalPosition().toPoint();
 }
@@ -25,27 +31,22 @@ QPoint GlobalPosition(const QMouseEvent* event) {
 TitleBar::TitleBar(QWidget* window)
     : QWidget(window),
       iconLabel_(new QLabel(this)),
-      caption_(new QLabel(this)),
-      historyButton_(nullptr),
+      caption_(new QLabel(window->windowTitle(), this)),
       minimiseButton_(nullptr),
-      closeButton_(nullptr) {
+      maximiseButton_(nullptr),
+      closeButton_(nullptr),
+      ownButtonsEnd_(0) {
     setObjectName("TitleBar");
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(kHeight);
+    // The window's edges may show a resize cursor; the title never does.
+    setCursor(Qt::ArrowCursor);
 
     iconLabel_->setObjectName("TitleIcon");
     iconLabel_->setFixedSize(kIconSize, kIconSize);
+    iconLabel_->setPixmap(window->windowIcon().pixmap(kIconSize));
     caption_->setObjectName("TitleCaption");
     caption_->setTextFormat(Qt::PlainText);
-
-    historyButton_ = AddButton("TsHistory", QStringLiteral("История обновлений"));
-    historyButton_->setIcon(QIcon(QStringLiteral(":/skin/history.png")));
-    minimiseButton_ = AddButton("MinimiseButton", QStringLiteral("Minimise"));
-    minimiseButton_->setText(QStringLiteral("\u2013"));
-    closeButton_ = AddButton("CloseButton", QStringLiteral("Close"));
-    closeButton_->setText(QStringLiteral("\u2715"));
-    connect(minimiseButton_, &QToolButton::clicked, window, &QWidget::showMinimized);
-    connect(closeButton_, &QToolButton::clicked, window, &QWidget::close);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 0, 0, 0);
@@ -53,15 +54,44 @@ TitleBar::TitleBar(QWidget* window)
     layout->addWidget(iconLabel_);
     layout->addSpacing(6);
     layout->addWidget(caption_, 1);
-    layout->addWidget(historyButton_);
+    ownButtonsEnd_ = layout->count();
     layout->addSpacing(4);
-    layout->addWidget(minimiseButton_);
-    layout->addWidget(closeButton_);
+    AddWindowButtons();
 
+    connect(new QShortcut(CloseKeys(), window), &QShortcut::activated, window, &QWidget::close);
     window->installEventFilter(this);
 }
 
-QToolButton* TitleBar::AddButton(const char* objectName, const QString& toolTip) {
+void TitleBar::AddWindowButtons() {
+    QWidget* target = window();
+    const Qt::WindowFlags flags = target->windowFlags();
+    if (flags & Qt::WindowMinimizeButtonHint) {
+        minimiseButton_ = CreateButton("MinimiseButton", QStringLiteral("Minimise"));
+        minimiseButton_->setText(QStringLiteral("\u2013"));
+        connect(minimiseButton_, &QToolButton::clicked, target, &QWidget::showMinimized);
+    }
+    if (flags & Qt::WindowMaximizeButtonHint) {
+        maximiseButton_ = CreateButton("MaximiseButton", QString());
+        connect(maximiseButton_, &QToolButton::clicked, this, &TitleBar::ToggleMaximised);
+        ShowMaximisedState();
+    }
+    closeButton_ = CreateButton("CloseButton", QStringLiteral("Close"));
+    closeButton_->setText(QStringLiteral("\u2715"));
+    connect(closeButton_, &QToolButton::clicked, target, &QWidget::close);
+    for (QToolButton* button : {minimiseButton_, maximiseButton_, closeButton_}) {
+        if (button) layout()->addWidget(button);
+    }
+}
+
+QToolButton* TitleBar::AddButton(const char* objectName, const QString& toolTip,
+                                 const QIcon& icon) {
+    QToolButton* button = CreateButton(objectName, toolTip);
+    button->setIcon(icon);
+    static_cast<QHBoxLayout*>(layout())->insertWidget(ownButtonsEnd_++, button);
+    return button;
+}
+
+QToolButton* TitleBar::CreateButton(const char* objectName, const QString& toolTip) {
     auto* button = new QToolButton(this);
     button->setObjectName(objectName);
     button->setToolTip(toolTip);
@@ -71,11 +101,36 @@ QToolButton* TitleBar::AddButton(const char* objectName, const QString& toolTip)
     return button;
 }
 
+void TitleBar::ShowMaximisedState() {
+    if (!maximiseButton_) return;
+    const bool maximised = window()->isMaximized();
+    maximiseButton_->setText(maximised ? QStringLiteral("\u2750") : QStringLiteral("\u25a1"));
+    maximiseButton_->setToolTip(maximised ? QStringLiteral("Restore") : QStringLiteral("Maximise"));
+}
+
+void TitleBar::ToggleMaximised() {
+    QWidget* target = window();
+    if (target->isMaximized()) {
+        target->showNormal();
+    } else {
+        target->showMaximized();
+    }
+}
+
 bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window()) {
-        if (event->type() == QEvent::WindowTitleChange) caption_->setText(window()->windowTitle());
-        if (event->type() == QEvent::WindowIconChange) {
-            iconLabel_->setPixmap(window()->windowIcon().pixmap(kIconSize));
+        switch (event->type()) {
+            case QEvent::WindowTitleChange:
+                caption_->setText(window()->windowTitle());
+                break;
+            case QEvent::WindowIconChange:
+                iconLabel_->setPixmap(window()->windowIcon().pixmap(kIconSize));
+                break;
+            case QEvent::WindowStateChange:
+                ShowMaximisedState();
+                break;
+            default:
+                break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -83,10 +138,11 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
 
 void TitleBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
-        ShowSystemMenu(GlobalPosition(event));
+        CreateSystemMenu()->exec(GlobalPosition(event));
         return;
     }
-    if (event->button() != Qt::LeftButton) return;
+    // A maximised window stays where it is.
+    if (event->button() != Qt::LeftButton || window()->isMaximized()) return;
     pressed_ = true;
     movingByHand_ = false;
     pressPosition_ = GlobalPosition(event);
@@ -116,15 +172,29 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
     movingByHand_ = false;
 }
 
-void TitleBar::ShowSystemMenu(const QPoint& globalPosition) {
-    QMenu menu(this);
-    menu.setObjectName("SystemMenu");
+void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && maximiseButton_) ToggleMaximised();
+}
+
+std::unique_ptr<QMenu> TitleBar::CreateSystemMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName("SystemMenu");
     QWidget* target = window();
-    menu.addAction(QStringLiteral("Minimise"), target, &QWidget::showMinimized);
-    menu.addSeparator();
-    QAction* close = menu.addAction(QStringLiteral("Close"), target, &QWidget::close);
-    close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    menu.exec(globalPosition);
+    const bool maximised = target->isMaximized();
+    if (maximiseButton_) {
+        menu->addAction(QStringLiteral("Restore"), target, &QWidget::showNormal)
+            ->setEnabled(maximised);
+    }
+    if (minimiseButton_) {
+        menu->addAction(QStringLiteral("Minimise"), target, &QWidget::showMinimized);
+    }
+    if (maximiseButton_) {
+        menu->addAction(QStringLiteral("Maximise"), target, &QWidget::showMaximized)
+            ->setEnabled(!maximised);
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Close"), target, &QWidget::close)->setShortcut(CloseKeys());
+    return menu;
 }
 
 }  // namespace bramtolix

@@ -2,16 +2,21 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <memory>
 
+class QIcon;
 class QLabel;
+class QMenu;
 class QToolButton;
 
 namespace bramtolix {
 
 // The title bar that a frameless window draws itself: its icon and caption,
-// a history button, minimise and close. Dragging it moves the window; a right
-// click offers the system menu (Minimise, Close). The caption follows the
-// window's title.
+// any buttons of the window's own, then the window buttons that its flags ask
+// for (minimise, maximise) and close. Dragging it moves the window, a double
+// click maximises or restores a window that can be maximised, and a right
+// click offers the system menu. The caption follows the window's title; Alt+F4
+// closes the window.
 class TitleBar : public QWidget {
     Q_OBJECT
 
@@ -20,25 +25,38 @@ class TitleBar : public QWidget {
 
     explicit TitleBar(QWidget* window);
 
-    QToolButton* HistoryButton() const { return historyButton_; }
+    // Adds a button of the window's own, right of the caption.
+    QToolButton* AddButton(const char* objectName, const QString& toolTip, const QIcon& icon);
+
+    // Null where the window's flags offer no such button.
     QToolButton* MinimiseButton() const { return minimiseButton_; }
+    QToolButton* MaximiseButton() const { return maximiseButton_; }
     QToolButton* CloseButton() const { return closeButton_; }
+
+    // The system menu: Restore, Minimise and Maximise as the window offers
+    // them, each enabled where it would change something, and Close.
+    std::unique_ptr<QMenu> CreateSystemMenu();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   private:
-    QToolButton* AddButton(const char* objectName, const QString& toolTip);
-    void ShowSystemMenu(const QPoint& globalPosition);
+    QToolButton* CreateButton(const char* objectName, const QString& toolTip);
+    void AddWindowButtons();
+    void ShowMaximisedState();
+    void ToggleMaximised();
 
     QLabel* iconLabel_;
     QLabel* caption_;
-    QToolButton* historyButton_;
     QToolButton* minimiseButton_;
+    QToolButton* maximiseButton_;
     QToolButton* closeButton_;
+    // Where the next button of the window's own goes in the layout.
+    int ownButtonsEnd_;
 
     // A press on the title starts a move only once the pointer has gone
     // further than the drag distance with the button held.

@@ -1,10 +1,15 @@
 #include "FileNameField.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QObject>
 #include <QTest>
+#include <QToolButton>
 
+#include "ScopedEnvironment.h"
 #include "ShellTestMain.h"
 #include "TempDir.h"
 
@@ -14,6 +19,14 @@ class FileNameFieldTest : public QObject {
     Q_OBJECT
 
   private slots:
+    // The file dialog keeps its state in the user's configuration: here in
+    // the test's own folder.
+    void initTestCase() {
+        environment_.Set(
+            "XDG_CONFIG_HOME",
+            QFile::encodeName(QString::fromStdU16String((dir_ / "config").u16string())));
+    }
+
     void pathFromTheProgram_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("accepted");
@@ -100,6 +113,43 @@ class FileNameFieldTest : public QObject {
         QCOMPARE(BrowseStartPath(current), start);
     }
 
+    // Qt's own dialog, which wears the skin, on every platform.
+    void browseDialogIsQtsOwnAndPicksOneExistingFile() {
+        const QString folder = QDir(QString::fromStdU16String(dir_.Path().u16string())).path();
+        const auto dialog = CreateBrowseDialog(nullptr, folder + "/elements.data");
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        QCOMPARE(dialog->nameFilters(), QStringList{AllFilesFilter()});
+        QCOMPARE(dialog->windowTitle(), QString("Open"));
+        QCOMPARE(dialog->directory().path(), folder);
+    }
+
+    void browseButtonPutsTheChosenFileInTheField() {
+        const QString folder = QDir(QString::fromStdU16String(dir_.Path().u16string())).path();
+        const QString chosen = folder + "/chosen.data";
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        FileNameField field;
+        field.show();
+        bool qtsOwn = false;
+        QMetaObject::invokeMethod(
+            &field,
+            [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                qtsOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
+                dialog->selectFile(chosen);
+                static_cast<QDialog*>(dialog)->accept();
+            },
+            Qt::QueuedConnection);
+
+        QTest::mouseClick(field.BrowseButton(), Qt::LeftButton);
+        QVERIFY(qtsOwn);
+        QCOMPARE(field.Path(), QDir::toNativeSeparators(chosen));
+    }
+
     void droppedFilesAreNotTakenAsText() {
         FileNameField field;
         QVERIFY(!field.Edit()->acceptDrops());
@@ -107,6 +157,7 @@ class FileNameFieldTest : public QObject {
 
   private:
     test::TempDir dir_;
+    test::ScopedEnvironment environment_;
 };
 
 }  // namespace bramtolix

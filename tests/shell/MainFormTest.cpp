@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QObject>
 #include <QPushButton>
@@ -350,6 +351,43 @@ class MainFormTest : public QObject {
         QTest::mouseClick(titleBar, Qt::LeftButton, {}, press);
         QTest::mouseMove(titleBar, press + QPoint(step, 0));
         QCOMPARE(form->pos(), moved);
+    }
+
+    void titleMenuOffersWhatTheWindowCan_data() {
+        QTest::addColumn<bool>("ofHistory");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("main window") << false << QStringList{"Minimise", "", "Close, Alt+F4"};
+        QTest::newRow("history window")
+            << true << QStringList{"Restore (disabled)", "Maximise", "", "Close, Alt+F4"};
+    }
+
+    void titleMenuOffersWhatTheWindowCan() {
+        QFETCH(bool, ofHistory);
+        QFETCH(QStringList, entries);
+        const ApplicationWindows windows = CreateApplicationWindows(Text(dir_->Path()), *boxes_);
+        QWidget* window = windows.BramtolixMainForm.get();
+        if (ofHistory) window = windows.HistoryFrm;
+        window->show();
+        auto* titleBar = window->findChild<TitleBar*>(QString(), Qt::FindDirectChildrenOnly);
+        QStringList shown;
+        QMetaObject::invokeMethod(
+            titleBar,
+            [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu) return;
+                for (const QAction* action : menu->actions()) {
+                    QString entry = action->text();
+                    if (!action->isEnabled()) entry += " (disabled)";
+                    if (!action->shortcut().isEmpty())
+                        entry += ", " + action->shortcut().toString();
+                    shown.append(entry);
+                }
+                menu->close();
+            },
+            Qt::QueuedConnection);
+
+        QTest::mouseClick(titleBar, Qt::RightButton, {}, QPoint(100, 10));
+        QCOMPARE(shown, entries);
     }
 
     void historyButtonShowsTheHistoryModally() {

@@ -1,15 +1,21 @@
-// Shows the program's windows on the current display, the main window with a
-// sample element file in its field, and saves each as a PNG picture:
+// Shows every window of the program on the current display, the main window
+// with a sample element file in its field, and saves each as a PNG picture:
 //   bramtolix-screenshots --out FOLDER [--sample FILE]
-// Without --sample a small element file is built in a temporary folder.
+// Without --sample a small element file is built in a temporary folder. The
+// boxes show what the export really reports: the summary of the sample, the
+// long summary of a file with many repeated IDs and the error of a catalogue
+// that cannot be written.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <QTextStream>
-#include <QWindow>
+#include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
 #include <iostream>
 
 #include "Application.h"
@@ -17,12 +23,12 @@
 #include "ElementFileBuilder.h"
 #include "FileNameField.h"
 #include "HistoryForm.h"
-#include "HtmlPageView.h"
 #include "ListKind.h"
 #include "MainForm.h"
 #include "ModalMessageBoxes.h"
 #include "Skin.h"
 #include "TempDir.h"
+#include "TitleBar.h"
 #include "WindowPlacement.h"
 
 namespace bramtolix {
@@ -32,53 +38,158 @@ using elementfile::ElementFileBuilder;
 using test::TempDir;
 
 constexpr int kSampleVersion = 156;
+constexpr int kSwordList = 4;
 
-// Keeps the messages of one export, for a picture of the summary box.
+// Keeps the last message of each kind, for pictures of the boxes.
 class KeptMessages : public MessageBoxes {
   public:
-    void Information(const QString& text) override { last = text; }
-    void Error(const QString& text) override { last = text; }
-    QString last;
+    void Information(const QString& text) override { information = text; }
+    void Error(const QString& text) override { error = text; }
+    QString information;
+    QString error;
 };
 
 QString Text(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
 }
 
-std::filesystem::path BuildSample(const std::filesystem::path& folder) {
+// An element file of `records` swords in list 4 with `distinctIds` IDs among
+// them, so that the export skips the rest as repeated.
+std::filesystem::path BuildSample(const std::filesystem::path& path, uint32_t records,
+                                  uint32_t distinctIds) {
     ElementFileBuilder file(kSampleVersion);
-    const int nameAt = ShapeFields(ListKind(4, kSampleVersion)).nameOffset;
-    const int iconAt = ShapeFields(ListKind(4, kSampleVersion)).iconOffset;
-    for (uint32_t id = 1; id <= 40; ++id) {
-        const std::u16string name = u"Sword " + QString::number(id).toStdU16String();
-        file.AddRecord(4, file.Record(4, id % 30 + 1)
-                              .Utf16At(nameAt, name)
-                              .BytesAt(iconAt, "Surfaces\\Icons\\Sword.dds"));
+    const RecordShape& fields = ShapeFields(ListKind(kSwordList, kSampleVersion));
+    for (uint32_t n = 1; n <= records; ++n) {
+        const std::u16string name = u"Sword " + QString::number(n).toStdU16String();
+        file.AddRecord(kSwordList, file.Record(kSwordList, n % distinctIds + 1)
+                                       .Utf16At(fields.nameOffset, name)
+                                       .BytesAt(fields.iconOffset, "Surfaces\\Icons\\Sword.dds"));
     }
-    const auto path = folder / "elements.data";
     file.WriteTo(path);
     return path;
 }
 
+bool SaveScreenArea(QWidget& window, const QRect& area, const QString& path) {
+    QApplication::processEvents();
+    if (QScreen* screen = window.screen()) {
+        const QPixmap picture =
+            screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        if (!picture.isNull()) return picture.save(path);
+    }
+    return window.grab().save(path);
+}
+
+// Shows `window` on top and saves its picture as the screen shows it.
 bool Save(QWidget& window, const QString& path) {
     window.show();
     window.raise();
     window.activateWindow();
-    if (!QTest::qWaitForWindowExposed(&window)) return false;
-    QApplication::processEvents();
-    QPixmap picture;
-    if (QScreen* screen = window.screen()) {
-        const QRect frame = window.frameGeometry();
-        picture = screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    return QTest::qWaitForWindowExposed(&window) &&
+           SaveScreenArea(window, window.frameGeometry(), path);
+}
+
+// Saves `window` with `popup` (a menu, a tooltip) open over it.
+bool SaveWithPopup(QWidget& window, QWidget& popup, const QString& path) {
+    return QTest::qWaitForWindowExposed(&popup) &&
+           SaveScreenArea(window, window.frameGeometry().united(popup.geometry()), path);
+}
+
+bool SaveBox(MessageKind kind, const QString& text, QWidget& parent, const QString& path) {
+    const auto box = CreateMessageBox(kind, text, &parent);
+    const bool saved = Save(*box, path);
+    box->hide();
+    return saved;
+}
+
+// The main window as it waits and while it exports.
+bool SaveMainWindow(TBramtolixMainForm& mainForm, const QDir& out) {
+    bool saved = Save(mainForm, out.filePath("main-window.png"));
+    mainForm.GenBut->setEnabled(false);
+    saved = Save(mainForm, out.filePath("main-window-exporting.png")) && saved;
+    mainForm.GenBut->setEnabled(true);
+    return saved;
+}
+
+// The export's boxes, each after a real export started with the Generate
+// button: the summary, the long summary that scrolls and the error box of a
+// folder in the catalogue's place.
+bool SaveBoxes(TBramtolixMainForm& mainForm, const KeptMessages& messages,
+               const QString& longSamplePath, const QDir& out) {
+    const QString samplePath = mainForm.ElemFile->Path();
+    mainForm.GenBut->click();
+    bool saved = SaveBox(MessageKind::Information, messages.information, mainForm,
+                         out.filePath("summary-box.png"));
+
+    mainForm.ElemFile->SetPath(QDir::toNativeSeparators(longSamplePath));
+    mainForm.GenBut->click();
+    saved = SaveBox(MessageKind::Information, messages.information, mainForm,
+                    out.filePath("long-summary-box.png")) &&
+            saved;
+
+    std::filesystem::remove(mainForm.CataloguePath());
+    std::filesystem::create_directory(mainForm.CataloguePath());
+    mainForm.GenBut->click();
+    std::filesystem::remove(mainForm.CataloguePath());
+    saved = SaveBox(MessageKind::Error, messages.error, mainForm, out.filePath("error-box.png")) &&
+            saved;
+    mainForm.ElemFile->SetPath(samplePath);
+    return saved;
+}
+
+bool SaveBrowseDialog(TBramtolixMainForm& mainForm, const QDir& out) {
+    const auto browse = CreateBrowseDialog(&mainForm, mainForm.ElemFile->Path());
+    const bool saved = Save(*browse, out.filePath("browse-dialog.png"));
+    browse->hide();
+    return saved;
+}
+
+// The title bar's menu, opened below its left end, over the main window.
+bool SaveTitleMenu(TBramtolixMainForm& mainForm, const QDir& out) {
+    auto* titleBar = mainForm.findChild<TitleBar*>();
+    const auto menu = titleBar->CreateSystemMenu();
+    menu->popup(titleBar->mapToGlobal(QPoint(0, titleBar->height())));
+    const bool saved = SaveWithPopup(mainForm, *menu, out.filePath("title-menu.png"));
+    menu->hide();
+    return saved;
+}
+
+// The history button's tooltip, over the main window.
+bool SaveTooltip(TBramtolixMainForm& mainForm, const QDir& out) {
+    QToolButton* button = mainForm.TsHistory;
+    QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), button->toolTip(), button);
+    QWidget* tip = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "qtooltip_label" && window->isVisible()) tip = window;
     }
-    if (picture.isNull()) picture = window.grab();
-    return picture.save(path);
+    const bool saved = tip && SaveWithPopup(mainForm, *tip, out.filePath("tooltip.png"));
+    QToolTip::hideText();
+    return saved;
+}
+
+// The history window as its button shows it, taken while it is open.
+bool SaveHistoryWindow(THistoryFrm& history, const QDir& out) {
+    bool saved = false;
+    QMetaObject::invokeMethod(
+        &history,
+        [&] {
+            saved = Save(history, out.filePath("history-window.png"));
+            history.reject();
+        },
+        Qt::QueuedConnection);
+    history.ShowHistory();
+    return saved;
 }
 
 int Run(const QString& outFolder, QString samplePath) {
     ApplySkin(*qApp);
     const TempDir executableFolder;
-    if (samplePath.isEmpty()) samplePath = Text(BuildSample(executableFolder.Path()));
+    // The file dialog's remembered state, the user's own included, stays out
+    // of the pictures and the user's configuration.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Text(executableFolder / "config")));
+    if (samplePath.isEmpty()) {
+        samplePath = Text(BuildSample(executableFolder / "elements.data", 40, 30));
+    }
+    const QString longSamplePath = Text(BuildSample(executableFolder / "repeated.data", 120, 40));
 
     KeptMessages messages;
     const ApplicationWindows windows =
@@ -87,29 +198,14 @@ int Run(const QString& outFolder, QString samplePath) {
     mainForm.ElemFile->SetPath(QDir::toNativeSeparators(samplePath));
     mainForm.adjustSize();
     CentreOnScreen(mainForm);
+
     const QDir out(outFolder);
-    bool saved = Save(mainForm, out.filePath("main-window.png"));
-
-    mainForm.GenBut->setEnabled(false);
-    saved = Save(mainForm, out.filePath("main-window-exporting.png")) && saved;
-    mainForm.GenBut->setEnabled(true);
-
-    mainForm.GenerateItemNames();
-    const auto summary = CreateMessageBox(MessageKind::Information, messages.last, &mainForm);
-    saved = Save(*summary, out.filePath("summary-box.png")) && saved;
-    summary->hide();
-
-    // The skin names its windows and parts: the file dialog keeps the plain style.
-    QFileDialog browse(&mainForm, QStringLiteral("Open"),
-                       BrowseStartPath(mainForm.ElemFile->Path()), AllFilesFilter());
-    saved = Save(browse, out.filePath("file-dialog.png")) && saved;
-    browse.hide();
-
-    THistoryFrm& history = *windows.HistoryFrm;
-    ShowHtmlPage(UpdateHistoryHtml(), *history.History);
-    CentreOnScreen(history);
-    saved = Save(history, out.filePath("history-window.png")) && saved;
-    return saved ? 0 : 1;
+    // Every picture is taken, whichever fails.
+    const bool saved[] = {
+        SaveMainWindow(mainForm, out),   SaveBoxes(mainForm, messages, longSamplePath, out),
+        SaveBrowseDialog(mainForm, out), SaveTitleMenu(mainForm, out),
+        SaveTooltip(mainForm, out),      SaveHistoryWindow(*windows.HistoryFrm, out)};
+    return std::all_of(std::begin(saved), std::end(saved), [](bool ok) { return ok; }) ? 0 : 1;
 }
 
 }  // namespace
