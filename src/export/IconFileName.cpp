@@ -1,54 +1,8 @@
 #include "IconFileName.h"
 
-#include <algorithm>
-#include <array>
-#include <iterator>
-
-#include "LowerCase.h"
 #include "Utf.h"
 
 namespace bramtolix {
-
-namespace {
-
-// "|" would split the catalogue's line, CR and LF end it, and < > " would be
-// markup in the web page that shows it. No Windows file name holds any of
-// them, nor another character below U+0020, so an icon that exists never has
-// one; the column writes kStandIn in their place.
-constexpr bool HeldByNoFileName(char32_t character) {
-    return character < 0x20 || character == '|' || character == '<' || character == '>' ||
-           character == '"';
-}
-
-constexpr char16_t kStandIn = u'_';
-
-// The icon column's character for each ASCII byte: code page 936 keeps ASCII
-// as it is, the lower-case mapping changes only the letters A to Z.
-constexpr std::array<char, 0x80> kAsciiColumnChars = [] {
-    std::array<char, 0x80> chars{};
-    for (size_t byte = 0; byte < chars.size(); ++byte) {
-        const auto character = static_cast<char>(byte);
-        if (HeldByNoFileName(character)) {
-            chars[byte] = static_cast<char>(kStandIn);
-        } else if (character >= 'A' && character <= 'Z') {
-            chars[byte] = static_cast<char>(character - 'A' + 'a');
-        } else {
-            chars[byte] = character;
-        }
-    }
-    return chars;
-}();
-
-bool IsAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
-char AsciiColumnChar(char byte) {
-    return kAsciiColumnChars[static_cast<unsigned char>(byte)];
-}
-
-}  // namespace
 
 std::string_view IconFileBytes(std::string_view storedIcon) {
     size_t start = storedIcon.size();
@@ -56,45 +10,24 @@ std::string_view IconFileBytes(std::string_view storedIcon) {
     return storedIcon.substr(start);
 }
 
-IconFileNames::IconFileNames() : decoder_(kIconCodePage) {}
-
-void IconFileNames::DecodeColumn(std::string_view fileBytes) {
-    decoder_.Decode(fileBytes, decoded_);
-    column_.clear();
-    for (size_t at = 0; at < decoded_.size();) {
-        const char32_t lower = SimpleLowerCase(NextCodePoint(decoded_, at));
-        if (HeldByNoFileName(lower)) {
-            column_.push_back(kStandIn);
-        } else {
-            AppendUtf16(column_, lower);
-        }
-    }
-}
+IconFileNames::IconFileNames() : decoder_(kIconCodePage), table_(IconColumnTable::CodePage936()) {}
 
 std::u16string IconFileNames::Name(std::string_view storedIcon) {
-    DecodeColumn(IconFileBytes(storedIcon));
+    decoder_.Decode(IconFileBytes(storedIcon), decoded_);
+    column_.clear();
+    for (size_t at = 0; at < decoded_.size();) {
+        AppendUtf16(column_, IconColumnCharacter(NextCodePoint(decoded_, at)));
+    }
     return column_;
 }
 
 void IconFileNames::AppendUtf8(std::string& out, std::string_view storedIcon) {
-    if (const auto kept = utf8ByPath_.find(storedIcon); kept != utf8ByPath_.end()) {
-        out.append(kept->second);
-        return;
-    }
+    const std::string_view fileBytes = IconFileBytes(storedIcon);
     const size_t start = out.size();
-    AppendConverted(out, IconFileBytes(storedIcon));
-    if (utf8ByPath_.size() < kMaxKeptPaths)
-        utf8ByPath_.emplace(storedIcon, std::string_view(out).substr(start));
-}
-
-void IconFileNames::AppendConverted(std::string& out, std::string_view fileBytes) {
-    if (IsAscii(fileBytes)) {
-        std::transform(fileBytes.begin(), fileBytes.end(), std::back_inserter(out),
-                       AsciiColumnChar);
-        return;
-    }
-    DecodeColumn(fileBytes);
-    bramtolix::AppendUtf8(out, column_);
+    out.resize(start + IconColumnTable::kMostBytesPerByte * fileBytes.size() +
+               IconColumnTable::kSlackBytes);
+    const char* end = table_.Put(out.data() + start, fileBytes);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 }  // namespace bramtolix
