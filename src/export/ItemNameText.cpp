@@ -4,8 +4,6 @@
 #include <array>
 #include <cstdint>
 
-#include "Utf.h"
-
 namespace bramtolix {
 
 namespace {
@@ -89,20 +87,6 @@ void ReplaceColourCodesIn(std::u16string& text, size_t carets, std::u16string& n
     }
 }
 
-// The usual coloured name: one "^" and nothing else to rewrite. Its one pass
-// gives the text before the code, the tag, the text after the code and the
-// closing tag, which go to `out` as UTF-8 without being built as UTF-16 first.
-void AppendLoneColourCodeUtf8(std::string& out, std::u16string_view text) {
-    const size_t first = text.find(u'^');
-    const std::u16string_view colour = text.substr(first + 1, kColourCodeUnits - 1);
-    AppendUtf8(out, text.substr(0, first));
-    out.append("<font color=#");
-    AppendUtf8(out, colour);
-    out.push_back('>');
-    AppendUtf8(out, text.substr(first + 1 + colour.size()));
-    out.append("</font>");
-}
-
 // The last step: a name keeps its line in the catalogue and its column in the
 // line, so "|" is written as "!" and CR and LF as spaces (as a web page shows
 // them anyway).
@@ -137,8 +121,6 @@ struct DisplayNames::Steps {
         escapes = (bits & kEscapeBit) != 0;
         separators = (bits & kSeparatorBit) != 0;
     }
-
-    bool Any() const { return escapes || carets > 0 || separators; }
 };
 
 const std::u16string& DisplayNames::Name(std::u16string_view stored) {
@@ -147,13 +129,7 @@ const std::u16string& DisplayNames::Name(std::u16string_view stored) {
 }
 
 void DisplayNames::AppendUtf8(std::string& out, std::u16string_view stored) {
-    const std::u16string_view trimmed = TrimControls(stored);
-    const Steps steps(trimmed);
-    if (steps.carets == 1 && !steps.escapes && !steps.separators) {
-        AppendLoneColourCodeUtf8(out, trimmed);
-        return;
-    }
-    bramtolix::AppendUtf8(out, steps.Any() ? Rewritten(trimmed, steps) : trimmed);
+    utf8_.Append(out, stored);
 }
 
 const std::u16string& DisplayNames::Rewritten(std::u16string_view trimmed, const Steps& steps) {
