@@ -52,53 +52,54 @@ IconColumnTable::Entry IconColumnTable::EntryOf(char32_t columnCharacter) {
     return entry;
 }
 
-// Each lead byte's pairs are decoded in one text: the pair, then a zero byte
-// (which is no trail byte and decodes to U+0000 alone) that closes it, so
-// each pair's units are those up to the next U+0000. A pair whose second byte
-// is 0 is decoded on its own.
-IconColumnTable::IconColumnTable() {
-    CodePageDecoder decoder(kCodePage);
+IconColumnTable::IconColumnTable() : decoder_(kCodePage) {
     std::u16string units;
-    std::array<char16_t, 256> singleUnit{};
     for (unsigned byte = 0; byte < 256; ++byte) {
-        decoder.Decode(std::string(1, static_cast<char>(byte)), units);
+        decoder_.Decode(std::string(1, static_cast<char>(byte)), units);
         if (units.size() != 1) ThrowUnlikeTable("byte " + HexByte(byte) + " alone");
-        singleUnit[byte] = units[0];
+        singleUnit_[byte] = units[0];
         single_[byte] = EntryOf(IconColumnCharacter(units[0]));
         lead_[byte] = units[0] == kReplacement;
         if (lead_[byte] && byte < 0x80) ThrowUnlikeTable("lead byte " + HexByte(byte));
     }
+}
 
-    // The units of a lead byte followed by `next`: a character of its own, or
-    // the lead byte's U+FFFD and the next byte read afresh.
-    const auto setPair = [&](unsigned lead, unsigned next, std::u16string_view pair) {
-        if (pair.size() == 1) {
-            pair_[(lead - 0x80) * 256 + next] = EntryOf(IconColumnCharacter(pair[0]));
-        } else if (pair.size() != 2 || pair[0] != kReplacement || pair[1] != singleUnit[next]) {
+// The row's pairs are decoded in one text: each pair, then a zero byte (which
+// is no second byte and decodes to U+0000 alone) that closes it, so each
+// pair's units are those up to the next U+0000. The pair whose second byte is
+// 0 is decoded on its own.
+void IconColumnTable::MakeRow(unsigned lead) const {
+    const std::lock_guard lock(mutex_);
+    const size_t row = lead - 0x80;
+    if (rowMade_[row].load(std::memory_order_relaxed)) return;
+
+    // The units of the lead byte followed by `next`: a character of its own,
+    // or the lead byte's U+FFFD and the next byte read afresh.
+    Entry* const pairs = pair_.data() + row * kRowEntries;
+    const auto setPair = [&](unsigned next, std::u16string_view units) {
+        if (units.size() == 1) {
+            pairs[next] = EntryOf(IconColumnCharacter(units[0]));
+        } else if (units.size() != 2 || units[0] != kReplacement || units[1] != singleUnit_[next]) {
             ThrowUnlikeTable("pair " + HexByte(lead) + " " + HexByte(next));
         }
     };
+    std::u16string units;
+    decoder_.Decode(std::string{static_cast<char>(lead), '\0'}, units);
+    setPair(0, units);
     std::string probes;
-    for (unsigned lead = 0x80; lead < 256; ++lead) {
-        if (!lead_[lead]) continue;
-        decoder.Decode(std::string{static_cast<char>(lead), '\0'}, units);
-        setPair(lead, 0, units);
-        for (unsigned next = 1; next < 256; ++next) {
-            probes += {static_cast<char>(lead), static_cast<char>(next), '\0'};
-        }
+    for (unsigned next = 1; next < kRowEntries; ++next) {
+        probes += {static_cast<char>(lead), static_cast<char>(next), '\0'};
     }
-    decoder.Decode(probes, units);
+    decoder_.Decode(probes, units);
     std::u16string_view rest = units;
-    for (unsigned lead = 0x80; lead < 256; ++lead) {
-        if (!lead_[lead]) continue;
-        for (unsigned next = 1; next < 256; ++next) {
-            const size_t end = rest.find(u'\0');
-            if (end == std::u16string_view::npos) ThrowUnlikeTable("a pair gives U+0000");
-            setPair(lead, next, rest.substr(0, end));
-            rest.remove_prefix(end + 1);
-        }
+    for (unsigned next = 1; next < kRowEntries; ++next) {
+        const size_t end = rest.find(u'\0');
+        if (end == std::u16string_view::npos) ThrowUnlikeTable("a pair gives U+0000");
+        setPair(next, rest.substr(0, end));
+        rest.remove_prefix(end + 1);
     }
     if (!rest.empty()) ThrowUnlikeTable("a pair gives U+0000");
+    rowMade_[row].store(true, std::memory_order_release);
 }
 
 const IconColumnTable& IconColumnTable::CodePage936() {
@@ -115,7 +116,7 @@ char* IconColumnTable::Put(char* out, std::string_view bytes) const {
         const unsigned byte = *next++;
         Entry entry = single_[byte];
         if (lead_[byte] && next != end) {
-            if (const Entry pair = pair_[(byte - 0x80) * 256 + *next]; pair != 0) {
+            if (const Entry pair = PairsOf(byte)[*next]; pair != 0) {
                 entry = pair;
                 ++next;
             }
