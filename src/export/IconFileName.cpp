@@ -1,11 +1,22 @@
 #include "IconFileName.h"
 
+#include "UnitBlocks.h"
 #include "Utf.h"
 
 namespace bramtolix {
 
+// The last separator is looked for sixteen bytes at a time from the end.
 std::string_view IconFileBytes(std::string_view storedIcon) {
     size_t start = storedIcon.size();
+#if BRAMTOLIX_UNIT_BLOCKS
+    for (; start >= blocks::kBytes; start -= blocks::kBytes) {
+        const size_t blockStart = start - blocks::kBytes;
+        const blocks::Mask separators =
+            blocks::BytesEqualToAny<'\\', ':'>(blocks::Load(storedIcon.data() + blockStart));
+        if (separators != 0)
+            return storedIcon.substr(blockStart + blocks::LastByte(separators) + 1);
+    }
+#endif
     while (start > 0 && storedIcon[start - 1] != '\\' && storedIcon[start - 1] != ':') --start;
     return storedIcon.substr(start);
 }
@@ -21,13 +32,17 @@ std::u16string IconFileNames::Name(std::string_view storedIcon) {
     return column_;
 }
 
-void IconFileNames::AppendUtf8(std::string& out, std::string_view storedIcon) {
+void IconFileNames::PutUtf8(LineBuffer& out, std::string_view storedIcon) const {
     const std::string_view fileBytes = IconFileBytes(storedIcon);
-    const size_t start = out.size();
-    out.resize(start + IconColumnTable::kMostBytesPerByte * fileBytes.size() +
-               IconColumnTable::kSlackBytes);
-    const char* end = table_.Put(out.data() + start, fileBytes);
-    out.resize(static_cast<size_t>(end - out.data()));
+    out.Done(table_.Put(out.Room(IconColumnTable::kMostBytesPerByte * fileBytes.size() +
+                                 IconColumnTable::kSlackBytes),
+                        fileBytes));
+}
+
+void IconFileNames::AppendUtf8(std::string& out, std::string_view storedIcon) const {
+    LineBuffer column;
+    PutUtf8(column, storedIcon);
+    out.append(column.View());
 }
 
 }  // namespace bramtolix

@@ -5,6 +5,7 @@
 
 #include "CodePageText.h"
 #include "IconColumnTable.h"
+#include "LineBuffer.h"
 
 namespace bramtolix {
 
@@ -30,9 +31,11 @@ class IconFileNames {
     // lower-cased a character at a time.
     std::u16string Name(std::string_view storedIcon);
 
-    // The same column appended to `out` as UTF-8, by the table of the code
+    // The same column written to `out` as UTF-8, by the table of the code
     // page (IconColumnTable.h), which gives the same characters.
-    void AppendUtf8(std::string& out, std::string_view storedIcon);
+    void PutUtf8(LineBuffer& out, std::string_view storedIcon) const;
+    // ... appended to `out`.
+    void AppendUtf8(std::string& out, std::string_view storedIcon) const;
 
   private:
     CodePageDecoder decoder_;

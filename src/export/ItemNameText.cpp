@@ -128,10 +128,6 @@ const std::u16string& DisplayNames::Name(std::u16string_view stored) {
     return Rewritten(trimmed, Steps(trimmed));
 }
 
-void DisplayNames::AppendUtf8(std::string& out, std::u16string_view stored) {
-    utf8_.Append(out, stored);
-}
-
 const std::u16string& DisplayNames::Rewritten(std::u16string_view trimmed, const Steps& steps) {
     text_.clear();
     if (steps.escapes) {

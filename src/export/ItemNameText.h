@@ -18,8 +18,10 @@ class DisplayNames {
     // The display name; valid until the next call.
     const std::u16string& Name(std::u16string_view stored);
 
-    // The display name appended to `out` as UTF-8 (NameColumnUtf8.h).
-    void AppendUtf8(std::string& out, std::u16string_view stored);
+    // The display name written to `out` as UTF-8 (NameColumnUtf8.h).
+    void PutUtf8(LineBuffer& out, std::u16string_view stored) { utf8_.Put(out, stored); }
+    // ... appended to `out`.
+    void AppendUtf8(std::string& out, std::u16string_view stored) { utf8_.Append(out, stored); }
 
   private:
     struct Steps;

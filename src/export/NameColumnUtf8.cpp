@@ -15,8 +15,9 @@ namespace bramtolix {
 // - A name without "^" takes one pass: each ASCII unit goes through a table
 //   that holds what the column writes for it (its entity for " & < >, "!" for
 //   "|", a space for CR and LF, else itself), every other unit is encoded.
-// - A name with colour codes is escaped first, as UTF-16, since the codes are
-//   taken from the escaped text, and the places of its "^" are noted. Each
+// - A name with colour codes is written so up to its first "^". From there
+//   it is escaped first, as UTF-16, since the codes are taken from the escaped
+//   text, and the places of its "^" are noted. Each
 //   pass then writes out what no later pass can change: the text before its
 //   "^", and its tag when the colour holds no "^". A code starts with "^", so
 //   its other copies can only start at the "^" noted after it: when none of
@@ -95,17 +96,6 @@ blocks::Mask RewrittenUnits(__m128i units) {
 }
 #endif
 
-// Writes a unit beyond ASCII, or a surrogate pair, at `out` and moves `next`
-// past it.
-char* PutBeyondAscii(char* out, const char16_t*& next, const char16_t* end) {
-    const char16_t unit = *next++;
-    if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) return PutUtf8(out, unit);
-    if (IsHighSurrogate(unit) && next != end && IsLowSurrogate(*next)) {
-        return PutUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (*next++ - 0xDC00));
-    }
-    return PutUtf8(out, 0xFFFD);
-}
-
 // Writes the column's UTF-8 for `units` at `out`, which has room for
 // kMostBytesPerUnit bytes a unit plus kSlackBytes: ASCII units as the table
 // has them, a surrogate pair as one code point, an unpaired surrogate as
@@ -134,7 +124,17 @@ char* PutColumn(char* out, std::u16string_view units) {
             std::memcpy(out, &bytes, sizeof bytes);
             out += bytes >> 56;
         }
-        while (next != end && *next >= 0x80) out = PutBeyondAscii(out, next, end);
+        while (next != end && *next >= 0x80) {
+            const char16_t unit = *next++;
+            if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
+                out = PutUtf8(out, unit);
+            } else if (IsHighSurrogate(unit) && next != end && IsLowSurrogate(*next)) {
+                out =
+                    PutUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (*next++ - 0xDC00));
+            } else {
+                out = PutUtf8(out, 0xFFFD);
+            }
+        }
     }
     return out;
 }
@@ -174,17 +174,21 @@ char16_t* EscapeNotingCarets(char16_t* out, std::u16string_view text, std::vecto
 }  // namespace
 
 void NameColumnUtf8::Append(std::string& out, std::u16string_view stored) {
+    scratch_.Clear();
+    Put(scratch_, stored);
+    out.append(scratch_.View());
+}
+
+void NameColumnUtf8::Put(LineBuffer& out, std::u16string_view stored) {
     const std::u16string_view trimmed = TrimControls(stored);
-    used_ = 0;
-    if (trimmed.find(u'^') == std::u16string_view::npos) {
-        char* end =
-            PutColumn<true>(Room(kMostBytesPerUnit * trimmed.size() + kSlackBytes), trimmed);
-        used_ = static_cast<size_t>(end - utf8_.data());
-    } else {
-        EscapeAndFindCarets(trimmed);
-        PutColoured();
+    // No pass changes the text before the first "^": it is escaped as it is written.
+    const size_t first = std::min(trimmed.find(u'^'), trimmed.size());
+    out.Done(PutColumn<true>(out.Room(kMostBytesPerUnit * first + kSlackBytes),
+                             trimmed.substr(0, first)));
+    if (first < trimmed.size()) {
+        EscapeAndFindCarets(trimmed.substr(first));
+        PutColoured(out);
     }
-    out.append(utf8_.data(), used_);
 }
 
 void NameColumnUtf8::EscapeAndFindCarets(std::u16string_view trimmed) {
@@ -194,7 +198,7 @@ void NameColumnUtf8::EscapeAndFindCarets(std::u16string_view trimmed) {
     TakeSpare(EscapeNotingCarets(start, trimmed, carets_));
 }
 
-void NameColumnUtf8::PutColoured() {
+void NameColumnUtf8::PutColoured(LineBuffer& out) {
     size_t start = 0;  // the first unit of text_ not written yet
     size_t next = 0;   // the first of carets_ not passed yet
     size_t closers = 0;
@@ -210,15 +214,15 @@ void NameColumnUtf8::PutColoured() {
         while (passed < carets_.size() && carets_[passed] < restStart) ++passed;
         const bool tagHoldsCaret = passed > next + 1;
 
-        char* out = Room(kMostBytesPerUnit * (before.size() + colour.size()) +
-                         kTagStartUtf8.size() + 1 + kSlackBytes);
-        out = PutColumn<false>(out, before);
+        char* at = out.Room(kMostBytesPerUnit * (before.size() + colour.size()) +
+                            kTagStartUtf8.size() + 1 + kSlackBytes);
+        at = PutColumn<false>(at, before);
         if (!tagHoldsCaret) {
-            out = std::copy(kTagStartUtf8.begin(), kTagStartUtf8.end(), out);
-            out = PutColumn<false>(out, colour);
-            *out++ = '>';
+            at = std::copy(kTagStartUtf8.begin(), kTagStartUtf8.end(), at);
+            at = PutColumn<false>(at, colour);
+            *at++ = '>';
         }
-        used_ = static_cast<size_t>(out - utf8_.data());
+        out.Done(at);
         if (!tagHoldsCaret && !Recurs(code, passed)) {
             start = restStart;
             next = passed;
@@ -229,13 +233,12 @@ void NameColumnUtf8::PutColoured() {
         next = 0;
     }
     const std::u16string_view rest = text_.substr(start);
-    char* out =
-        Room(kMostBytesPerUnit * rest.size() + closers * kClosingTagUtf8.size() + kSlackBytes);
-    out = PutColumn<false>(out, rest);
-    for (; closers > 0; --closers) {
-        out = std::copy(kClosingTagUtf8.begin(), kClosingTagUtf8.end(), out);
-    }
-    used_ = static_cast<size_t>(out - utf8_.data());
+    char* at =
+        out.Room(kMostBytesPerUnit * rest.size() + closers * kClosingTagUtf8.size() + kSlackBytes);
+    at = PutColumn<false>(at, rest);
+    for (; closers > 0; --closers)
+        at = std::copy(kClosingTagUtf8.begin(), kClosingTagUtf8.end(), at);
+    out.Done(at);
 }
 
 // The closing tags counted so far become the end of the text.

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "LineBuffer.h"
+
 namespace bramtolix {
 
 // The catalogue's name column written straight as UTF-8: the same bytes as the
@@ -12,12 +14,14 @@ namespace bramtolix {
 // so its buffers are made once.
 class NameColumnUtf8 {
   public:
-    // The column of a stored name appended to `out`.
+    // The column of a stored name written to `out`.
+    void Put(LineBuffer& out, std::u16string_view stored);
+    // ... appended to `out`.
     void Append(std::string& out, std::u16string_view stored);
 
   private:
     void EscapeAndFindCarets(std::u16string_view trimmed);
-    void PutColoured();
+    void PutColoured(LineBuffer& out);
     void CloseInText(size_t& closers);
     bool Recurs(std::u16string_view code, size_t fromCaret) const;
     void ReplaceRest(std::u16string_view code, std::u16string_view colour, size_t restStart,
@@ -25,20 +29,13 @@ class NameColumnUtf8 {
     char16_t* SpareRoom(size_t units);
     void TakeSpare(const char16_t* end);
 
-    // Makes room for `bytes` more bytes of the column and answers where they go.
-    char* Room(size_t bytes) {
-        if (utf8_.size() - used_ < bytes) utf8_.resize(2 * (used_ + bytes));
-        return utf8_.data() + used_;
-    }
-
     std::u16string_view text_;    // the name as the colour-code passes leave it
     std::vector<size_t> carets_;  // where text_ holds "^", in order
     // The units behind text_ and the next text, grown as names need.
     std::u16string current_;
     std::u16string spare_;
     std::vector<size_t> spareCarets_;
-    std::string utf8_;  // the column as written so far: its first used_ bytes
-    size_t used_ = 0;
+    LineBuffer scratch_;  // for Append
 };
 
 }  // namespace bramtolix

@@ -24,7 +24,8 @@ constexpr size_t kBytes = 16;  // bytes in a block
 namespace bramtolix::blocks {
 
 // A mask answers for each unit of a block whether it is one that was asked
-// for: two bits a unit, the first unit's lowest (as _mm_movemask_epi8 gives).
+// for: two bits a unit, the first unit's lowest (as _mm_movemask_epi8 gives);
+// for bytes, one bit a byte.
 using Mask = unsigned;
 
 inline __m128i Load(const void* at) {
@@ -42,6 +43,19 @@ inline Mask UnitsEqualToAny(__m128i units) {
     ((any = _mm_or_si128(any, _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(Values))))),
      ...);
     return static_cast<Mask>(_mm_movemask_epi8(any));
+}
+
+// The bytes equal to any of `values`, one bit a byte, the first byte's lowest.
+template <char... Values>
+inline Mask BytesEqualToAny(__m128i bytes) {
+    __m128i any = _mm_setzero_si128();
+    ((any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Values)))), ...);
+    return static_cast<Mask>(_mm_movemask_epi8(any));
+}
+
+// The byte of the last bit that `mask` sets (`mask` is not 0).
+inline size_t LastByte(Mask mask) {
+    return static_cast<size_t>(31 - std::countl_zero(mask));
 }
 
 // The units from U+0080 on.
