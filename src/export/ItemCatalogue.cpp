@@ -12,16 +12,13 @@ constexpr int kItemLists[] = {4,   7,   10,  13,  16,  18,  20,  22,  23,  24,  
                               124, 125, 126, 131, 134, 135, 136, 141, 142, 152, 155, 163, 172, 183,
                               185, 187, 192, 198, 199, 200, 201, 202, 213, 214, 219, 230, 231};
 
-// One run of the catalogue: the IDs written so far, the duplicates skipped and
-// the block of lines not yet written.
-class CatalogueWriter : public RecordSink {
+// One run of the catalogue on one thread: the IDs written so far, the
+// duplicates skipped and the block of lines not yet written.
+class CatalogueWriter {
   public:
-    explicit CatalogueWriter(AtomicFile& file, size_t records = 0)
-        : file_(file), writtenIds_(records) {}
+    CatalogueWriter(AtomicFile& file, size_t records) : file_(file), writtenIds_(records) {}
 
-    void Expect(size_t records) override { writtenIds_ = IdSet(records); }
-
-    void Add(const TElemList& record) override {
+    void Add(const TElemList& record) {
         if (record.list >= itemLists_.size() || !itemLists_[record.list]) return;
         // The ID's slot is far from everything else in memory: it is fetched
         // while the line is built, and a duplicate's line is taken back.
@@ -70,14 +67,6 @@ const ListSet& ItemListNumbers() {
 ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file) {
     CatalogueWriter writer(file, items.size());
     for (const TElemList& record : items) writer.Add(record);
-    return writer.Finish();
-}
-
-std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const ElementLayout& layout,
-                                                AtomicFile& file, MessageSink& messages) {
-    CatalogueWriter writer(file);
-    if (!ExtractRecords(elements, layout, writer, messages, &ItemListNumbers()))
-        return std::nullopt;
     return writer.Finish();
 }
 
