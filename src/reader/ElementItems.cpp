@@ -24,10 +24,28 @@ namespace {
 constexpr size_t kChunkBytes = 128 << 10;
 
 // Copies `length` bytes of a record from `offset` into `field`; what lies past
-// the record's end stays zero.
+// the record's end stays zero. The fields' usual lengths are copied as such,
+// which the compiler turns into a few wide moves.
 void CopyField(void* field, const unsigned char* record, int recordSize, int offset, int length) {
     const int available = std::clamp(recordSize - offset, 0, length);
-    if (available > 0) std::memcpy(field, record + offset, static_cast<size_t>(available));
+    if (available <= 0) return;
+    const unsigned char* from = record + offset;
+    switch (available) {
+        case 4:
+            std::memcpy(field, from, 4);
+            break;
+        case 64:
+            std::memcpy(field, from, 64);
+            break;
+        case kIconBytes:
+            std::memcpy(field, from, kIconBytes);
+            break;
+        case 192:
+            std::memcpy(field, from, 192);
+            break;
+        default:
+            std::memcpy(field, from, static_cast<size_t>(available));
+    }
 }
 
 bool Extracted(const ElementLayout& layout, int list, const ListSet* onlyLists) {
@@ -81,7 +99,7 @@ std::vector<RecordBlock> RecordBlocks(const ElementLayout& layout, const ListSet
         for (int32_t index = 0; index < entry.recordCount; index += perBlock) {
             RecordBlock block;
             block.list = list;
-            block.shape = ListKind(list, layout.version->version);
+            block.shape = &ShapeFields(ListKind(list, layout.version->version));
             block.recordSize = entry.recordSize;
             block.firstIndex = index;
             block.count = std::min(perBlock, entry.recordCount - index);
@@ -94,7 +112,7 @@ std::vector<RecordBlock> RecordBlocks(const ElementLayout& layout, const ListSet
 
 void FillRecord(TElemList& record, const RecordBlock& block, const unsigned char* blockBytes,
                 int32_t index) {
-    const RecordShape& shape = ShapeFields(block.shape);
+    const RecordShape& shape = *block.shape;
     const int size = block.recordSize;
     const unsigned char* bytes =
         blockBytes + static_cast<size_t>(index) * static_cast<size_t>(size);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ElemList.h"
+#include "ListKind.h"
 #include "ListLayout.h"
 #include "MessageSink.h"
 
@@ -45,7 +46,7 @@ class RecordSink {
 // read, of about 128 KiB at most (or one record, when that is larger).
 struct RecordBlock {
     int list = 0;
-    int shape = 0;  // ListKind of the list in this file
+    const RecordShape* shape = nullptr;  // of the list in this file
     int32_t recordSize = 0;
     int32_t firstIndex = 0;  // the index of the block's first record in its list
     int32_t count = 0;
