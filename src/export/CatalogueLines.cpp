@@ -21,7 +21,7 @@ void CatalogueLines::Put(LineBuffer& out, const TElemList& record) {
     out.Done(at);
     names_.PutUtf8(out, NameOf(record));
     out.Append("|");
-    icons_.PutUtf8(out, StoredIcon(record));
+    icons_.PutUtf8(out, IconOf(record));
     at = out.Room(1 + kListDigits + 2);
     *at++ = '|';
     at = std::to_chars(at, at + kListDigits, static_cast<int>(record.list)).ptr;
@@ -41,6 +41,20 @@ std::u16string_view NameOf(const TElemList& record) {
     return {record.name.data(), record.name.size()};
 #else
     return StoredName(record);
+#endif
+}
+
+std::string_view IconOf(const TElemList& record) {
+#if BRAMTOLIX_UNIT_BLOCKS
+    static_assert(std::tuple_size_v<TextArray> % blocks::kBytes == 0);
+    for (size_t at = 0; at < record.icon.size(); at += blocks::kBytes) {
+        const blocks::Mask zeros =
+            blocks::BytesEqualToAny<'\0'>(blocks::Load(record.icon.data() + at));
+        if (zeros != 0) return {record.icon.data(), at + blocks::FirstByte(zeros)};
+    }
+    return {record.icon.data(), record.icon.size()};
+#else
+    return StoredIcon(record);
 #endif
 }
 

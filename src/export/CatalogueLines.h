@@ -27,6 +27,10 @@ class CatalogueLines {
 // units at a time.
 std::u16string_view NameOf(const TElemList& record);
 
+// The record's stored icon path (StoredIcon in ElemList.h), its end found
+// sixteen bytes at a time.
+std::string_view IconOf(const TElemList& record);
+
 // Counts a skipped duplicate and adds its line to the summary's report:
 // "\r\n%d - %s (%d list)" with the ID as a signed number and the stored name
 // as it is.

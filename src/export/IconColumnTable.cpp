@@ -7,6 +7,7 @@
 
 #include "CodePageText.h"
 #include "LowerCase.h"
+#include "UnitBlocks.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -108,21 +109,37 @@ const IconColumnTable& IconColumnTable::CodePage936() {
 }
 
 // A byte is a character of its own unless it is a lead byte and the pair it
-// starts with the next byte is a character.
+// starts with the next byte is a character. Sixteen bytes of ASCII that need
+// no stand-in are lower-cased at once; a byte that stops such a block and the
+// bytes from 0x80 on after it go one character at a time.
 char* IconColumnTable::Put(char* out, std::string_view bytes) const {
     const auto* next = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = next + bytes.size();
     while (next != end) {
-        const unsigned byte = *next++;
-        Entry entry = single_[byte];
-        if (lead_[byte] && next != end) {
-            if (const Entry pair = PairsOf(byte)[*next]; pair != 0) {
-                entry = pair;
-                ++next;
-            }
+#if BRAMTOLIX_UNIT_BLOCKS
+        if (static_cast<size_t>(end - next) >= blocks::kBytes) {
+            const __m128i block = blocks::Load(next);
+            const blocks::Mask stops = blocks::BytesBelowOrBeyondAscii(block, 0x20) |
+                                       blocks::BytesEqualToAny<'|', '<', '>', '"'>(block);
+            blocks::Store(out, blocks::LowerAsciiLetters(block));
+            const size_t plain = stops == 0 ? blocks::kBytes : blocks::FirstByte(stops);
+            next += plain;
+            out += plain;
+            if (stops == 0) continue;
         }
-        std::memcpy(out, &entry, sizeof entry);
-        out += entry >> 24;
+#endif
+        do {
+            const unsigned byte = *next++;
+            Entry entry = single_[byte];
+            if (lead_[byte] && next != end) {
+                if (const Entry pair = PairsOf(byte)[*next]; pair != 0) {
+                    entry = pair;
+                    ++next;
+                }
+            }
+            std::memcpy(out, &entry, sizeof entry);
+            out += entry >> 24;
+        } while (next != end && *next >= 0x80);
     }
     return out;
 }

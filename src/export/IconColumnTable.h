@@ -36,8 +36,9 @@ class IconColumnTable {
 
     // At most this many bytes are written for each byte of the text.
     static constexpr size_t kMostBytesPerByte = 3;
-    // Put writes whole table entries, so up to this many bytes past its end.
-    static constexpr size_t kSlackBytes = 3;
+    // Put writes whole table entries and blocks of sixteen bytes, so up to
+    // this many bytes past its end.
+    static constexpr size_t kSlackBytes = 16;
 
     // Writes the column of `bytes` at `out`, which must have room for
     // kMostBytesPerByte bytes a byte plus kSlackBytes, and answers the

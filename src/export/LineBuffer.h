@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -15,8 +14,7 @@ class LineBuffer {
   public:
     // Room for `bytes` more bytes, at the end of what was written.
     char* Room(size_t bytes) {
-        if (bytes_.size() - used_ < bytes)
-            bytes_.resize(std::max(2 * bytes_.size(), used_ + bytes));
+        if (bytes_.size() - used_ < bytes) Grow(bytes);
         return bytes_.data() + used_;
     }
 
@@ -35,6 +33,8 @@ class LineBuffer {
     void Clear() { used_ = 0; }
 
   private:
+    void Grow(size_t bytes);
+
     std::string bytes_;
     size_t used_ = 0;
 };

@@ -53,6 +53,23 @@ inline Mask BytesEqualToAny(__m128i bytes) {
     return static_cast<Mask>(_mm_movemask_epi8(any));
 }
 
+// The bytes below `bound` (below 0x80) and the bytes from 0x80 on.
+inline Mask BytesBelowOrBeyondAscii(__m128i bytes, char bound) {
+    return static_cast<Mask>(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, _mm_set1_epi8(bound))));
+}
+
+// The bytes, with "A" to "Z" made "a" to "z".
+inline __m128i LowerAsciiLetters(__m128i bytes) {
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+    return _mm_or_si128(bytes, _mm_and_si128(letters, _mm_set1_epi8(0x20)));
+}
+
+// The byte of the first bit that `mask` sets (`mask` is not 0).
+inline size_t FirstByte(Mask mask) {
+    return static_cast<size_t>(std::countr_zero(mask));
+}
+
 // The byte of the last bit that `mask` sets (`mask` is not 0).
 inline size_t LastByte(Mask mask) {
     return static_cast<size_t>(31 - std::countl_zero(mask));

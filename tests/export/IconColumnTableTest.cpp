@@ -50,11 +50,16 @@ TEST(IconColumnTable, GivesTheConvertersColumnForEveryByteAndPair) {
 }
 
 // Longer texts, where characters follow one another: lead bytes before lead
-// bytes, before bytes that are no second byte, at the end.
+// bytes, before bytes that are no second byte, at the end; runs of ASCII long
+// enough to be lower-cased a block at a time.
 TEST(IconColumnTable, GivesTheConvertersColumnForTextsOfManyCharacters) {
-    const std::vector<unsigned char> bytes = {0x00, 0x20, 0x30, 0x40, 0x41, 0x5C, 0x7C, 0x7E,
-                                              0x7F, 0x80, 0x81, 0xA1, 0xA3, 0xA6, 0xA7, 0xAA,
-                                              0xB0, 0xC1, 0xD6, 0xD7, 0xFE, 0xFF};
+    // ASCII that needs no stand-in (letters at both ends of A to Z and what
+    // lies next to them), then each stand-in, then lead bytes and second bytes.
+    const std::vector<unsigned char> bytes = {
+        0x20, 0x30, 0x40, 0x41, 0x5A, 0x5B, 0x5C, 0x61, 0x7E, 0x7F, 0x00, 0x09, 0x22, 0x3C, 0x3E,
+        0x7C, 0x80, 0x81, 0xA1, 0xA3, 0xA6, 0xA7, 0xAA, 0xB0, 0xC1, 0xD6, 0xD7, 0xFE, 0xFF};
+    // A third of the texts from each of: all the bytes, ASCII, ASCII without stand-ins.
+    const size_t choices[] = {bytes.size(), 16, 10};
     CodePageDecoder decoder(936);
     uint64_t state = 0x9E3779B97F4A7C15;  // a fixed sequence, the same on every run
     const auto next = [&](uint64_t bound) {
@@ -62,8 +67,9 @@ TEST(IconColumnTable, GivesTheConvertersColumnForTextsOfManyCharacters) {
         return (state >> 33) % bound;
     };
     for (int text = 0; text < 20000; ++text) {
-        std::string sample(next(40), '\0');
-        for (char& byte : sample) byte = static_cast<char>(bytes[next(bytes.size())]);
+        const size_t from = choices[text % 3];
+        std::string sample(next(48), '\0');
+        for (char& byte : sample) byte = static_cast<char>(bytes[next(from)]);
         ASSERT_EQ(ColumnByTable(sample), ColumnByConverter(decoder, sample)) << text;
     }
 }
