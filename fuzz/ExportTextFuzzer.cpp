@@ -1,6 +1,6 @@
 // Runs arbitrary names and icon paths through the catalogue's text pipelines:
 // they must end and never crash, and every route of each column (the plain
-// one, the UTF-8 shortcuts, a kept icon column) must give what the plain
+// one, the UTF-8 shortcuts, the icon column by table) must give what the plain
 // reference in ReferenceText.h works out step by step.
 #include <algorithm>
 #include <cstddef>
@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -57,17 +56,12 @@ void CheckIcon(std::string_view icon) {
     Require(fresh == expectedLine, "IconFileNames::AppendUtf8 (fresh) differs from the reference");
     Require(freshIcons.Name(icon) == expected, "IconFileNames::Name differs from the reference");
 
-    // Kept between inputs, and made anew every kMaxKeptPaths inputs so that it
-    // always has room: the second call finds the column that the first kept.
-    static size_t inputs = 0;
-    static auto keptIcons = std::make_unique<IconFileNames>();
-    if (++inputs % IconFileNames::kMaxKeptPaths == 0) keptIcons = std::make_unique<IconFileNames>();
-    for (int time = 0; time < 2; ++time) {
-        std::string kept = "x";
-        keptIcons->AppendUtf8(kept, icon);
-        Require(kept == expectedLine,
-                "IconFileNames::AppendUtf8 (kept) differs from the reference");
-    }
+    // One object serves every input, as one serves a whole export.
+    static IconFileNames reusedIcons;
+    std::string reused = "x";
+    reusedIcons.AppendUtf8(reused, icon);
+    Require(reused == expectedLine,
+            "IconFileNames::AppendUtf8 (reused) differs from the reference");
 }
 
 }  // namespace

@@ -13,14 +13,17 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: elements-gen [--version V] [--seed S] [--small | --size-mb N] [--dense-talk-mb N]\n"
-    "                    -o OUT\n"
+    "                    [--profile usual|hard] -o OUT\n"
     "  --version V   a supported version byte (default 156)\n"
     "  --seed S      the same seed gives the same file (default 1)\n"
     "  --small       a few records a list (the default)\n"
     "  --size-mb N   about N MiB (1 to 1024): item lists with thousands of records\n"
     "  --dense-talk-mb N\n"
     "                list 59 holds about N MiB (1 to 1024) of empty text blocks, the\n"
-    "                densest walk of the layout scan\n";
+    "                densest walk of the layout scan\n"
+    "  --profile P   the item lists' texts: usual (the default) as the game's files\n"
+    "                hold them, hard to ask the most of the catalogue's columns (names\n"
+    "                dense with colour codes and escapes, nearly every icon distinct)\n";
 
 struct Arguments {
     bramtolix::GeneratorOptions options;
@@ -41,6 +44,12 @@ Number ParseNumber(std::string_view option, std::string_view text) {
                             "\"");
     }
     return value;
+}
+
+bramtolix::TextProfile ParseProfile(std::string_view text) {
+    if (text == "usual") return bramtolix::TextProfile::Usual;
+    if (text == "hard") return bramtolix::TextProfile::Hard;
+    throw ArgumentError("--profile is usual or hard, not \"" + std::string(text) + "\"");
 }
 
 Arguments ParseArguments(int argc, char** argv) {
@@ -66,6 +75,8 @@ Arguments ParseArguments(int argc, char** argv) {
             if (arguments.options.denseTalkMb < 1) {
                 throw ArgumentError("--dense-talk-mb must be at least 1");
             }
+        } else if (option == "--profile") {
+            arguments.options.profile = ParseProfile(value());
         } else if (option == "-o") {
             arguments.output = value();
         } else {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "HardSyntheticText.h"
 #include "ListKind.h"
 #include "ListLayout.h"
 #include "SeededRandom.h"
@@ -106,8 +107,18 @@ const std::string& Zeros() {
     return zeros;
 }
 
+std::u16string NameOf(TextProfile profile, SeededRandom& random, size_t maxUnits) {
+    return profile == TextProfile::Hard ? HardSyntheticName(random, maxUnits)
+                                        : SyntheticName(random, maxUnits);
+}
+
+std::string IconPathOf(TextProfile profile, SeededRandom& random) {
+    return profile == TextProfile::Hard ? HardSyntheticIconPath(random) : SyntheticIconPath(random);
+}
+
 elementfile::RecordBytes MakeRecord(const elementfile::ElementFileBuilder& builder, int list,
-                                    uint32_t id, const std::string& filler, SeededRandom& random) {
+                                    uint32_t id, const std::string& filler, TextProfile profile,
+                                    SeededRandom& random) {
     elementfile::RecordBytes record = builder.Record(list);
     record.BytesAt(0, filler).Id(id);
     const int shape = ListKind(list, builder.Version());
@@ -116,23 +127,24 @@ elementfile::RecordBytes MakeRecord(const elementfile::ElementFileBuilder& build
     const RecordShape& fields = ShapeFields(shape);
     record.BytesAt(fields.nameOffset, std::string_view(Zeros()).substr(0, fields.nameBytes));
     record.Utf16At(fields.nameOffset,
-                   SyntheticName(random, static_cast<size_t>(fields.nameBytes / 2)));
+                   NameOf(profile, random, static_cast<size_t>(fields.nameBytes / 2)));
     if (fields.iconOffset >= 0) {
         record.BytesAt(fields.iconOffset, std::string_view(Zeros()).substr(0, kIconBytes));
-        record.BytesAt(fields.iconOffset, SyntheticIconPath(random));
+        record.BytesAt(fields.iconOffset, IconPathOf(profile, random));
     }
     if (fields.showLevel) record.Int32At(kShowLevelOffset, random.Below(160));
     return record;
 }
 
 void AddLists(elementfile::ElementFileBuilder& builder, const std::vector<int32_t>& counts,
-              IdSource& ids, SeededRandom& random) {
+              IdSource& ids, TextProfile profile, SeededRandom& random) {
     for (int list = 1; list < static_cast<int>(counts.size()); ++list) {
         if (counts[list] == 0) continue;
         const std::string filler =
             RandomBytes(random, static_cast<size_t>(builder.RecordSize(list)));
         for (int32_t index = 0; index < counts[list]; ++index) {
-            builder.AddRecord(list, MakeRecord(builder, list, ids.Next(random), filler, random));
+            builder.AddRecord(list,
+                              MakeRecord(builder, list, ids.Next(random), filler, profile, random));
         }
     }
 }
@@ -200,12 +212,13 @@ elementfile::ElementFileBuilder GenerateElementFile(const GeneratorOptions& opti
 
     IdSource ids(small ? kSmallFileRates : kLargeFileRates);
     if (small) {
-        AddLists(builder, SmallCounts(*layout, random), ids, random);
+        AddLists(builder, SmallCounts(*layout, random), ids, options.profile, random);
         return builder;
     }
     // The file without records: header, count fields, blocks and list 59.
     const auto bytesWithoutRecords = static_cast<int64_t>(builder.Build().size());
-    AddLists(builder, CountsForSize(*layout, target - bytesWithoutRecords), ids, random);
+    AddLists(builder, CountsForSize(*layout, target - bytesWithoutRecords), ids, options.profile,
+             random);
     return builder;
 }
 

@@ -6,6 +6,12 @@
 
 namespace bramtolix {
 
+// What the item lists' names and icon paths are like.
+enum class TextProfile {
+    Usual,  // as the game's files hold them: few icons, mostly plain names
+    Hard,   // what asks most of the catalogue's columns (HardSyntheticText.h)
+};
+
 struct GeneratorOptions {
     int version = 156;
     uint64_t seed = 1;
@@ -13,6 +19,7 @@ struct GeneratorOptions {
     // When above 0: list 59 holds one entry of about this many MiB of empty
     // text blocks, 16 bytes each, the densest walk a file can ask for.
     int denseTalkMb = 0;
+    TextProfile profile = TextProfile::Usual;
 };
 
 // The largest file the generator builds; it is held in memory while built.
@@ -23,8 +30,9 @@ constexpr int kMaxGeneratedMb = 1024;
 // repeated IDs across and within lists, IDs of 2^31 and above, the blocks
 // after lists 20 and 100 and nested entries in list 59. With a size, the
 // item lists hold most of the records and every list stays within the
-// record-count limit. Throws std::invalid_argument for an unsupported version
-// or a size out of range.
+// record-count limit. The hard text profile changes the names and icon paths
+// alone: the same lists hold the same number of records. Throws
+// std::invalid_argument for an unsupported version or a size out of range.
 elementfile::ElementFileBuilder GenerateElementFile(const GeneratorOptions& options);
 
 }  // namespace bramtolix

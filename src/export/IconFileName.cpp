@@ -10,112 +10,60 @@
 // route below must give exactly what it gives; the export-text fuzz target
 // checks each route against it (its corpus is replayed in every test run).
 //
-// 1. IconFileNames::Name (UTF-16): DecodeColumn, the steps as they are.
-// 2. IconFileNames::AppendUtf8, a stored path met before: the UTF-8 column
-//    kept from its first time, copied. The column depends on the stored bytes
-//    alone; at most kMaxKeptPaths are kept, the rest take route 3 or 4.
-// 3. IconFileNames::AppendUtf8, file name bytes all ASCII: one table lookup a
-//    byte (kAsciiColumnChars). Code page 936 keeps ASCII as it is, and among
-//    ASCII the lower-case mapping changes only A to Z.
-// 4. IconFileNames::AppendUtf8, any other file name: route 1, then encoded.
+// 1. IconFileNames::Name (UTF-16): the steps as they are, with the system's
+//    converter (CodePageDecoder) and SimpleLowerCase.
+// 2. IconFileNames::PutUtf8 and AppendUtf8 (the catalogue's UTF-8 column):
+//    each byte, or lead byte and its pair, looked up in IconColumnTable, which
+//    holds its column bytes already lower-cased, stood in for and encoded.
+//    The table is made from the same converter, so it decodes alike; see
+//    IconColumnTable.h for how a byte that begins no character is taken.
+//    Runs of ASCII that need no stand-in are lower-cased sixteen at a time.
 
 #include "IconFileName.h"
 
-#include <algorithm>
-#include <array>
-#include <iterator>
-
-#include "LowerCase.h"
+#include "UnitBlocks.h"
 #include "Utf.h"
 
 namespace bramtolix {
 
-namespace {
-
-// "|" would split the catalogue's line, CR and LF end it, and < > " would be
-// markup in the web page that shows it. No Windows file name holds any of
-// them, nor another character below U+0020, so an icon that exists never has
-// one; the column writes kStandIn in their place.
-constexpr bool HeldByNoFileName(char32_t character) {
-    return character < 0x20 || character == '|' || character == '<' || character == '>' ||
-           character == '"';
-}
-
-constexpr char16_t kStandIn = u'_';
-
-// The icon column's character for each ASCII byte: code page 936 keeps ASCII
-// as it is, the lower-case mapping changes only the letters A to Z.
-constexpr std::array<char, 0x80> kAsciiColumnChars = [] {
-    std::array<char, 0x80> chars{};
-    for (size_t byte = 0; byte < chars.size(); ++byte) {
-        const auto character = static_cast<char>(byte);
-        if (HeldByNoFileName(character)) {
-            chars[byte] = static_cast<char>(kStandIn);
-        } else if (character >= 'A' && character <= 'Z') {
-            chars[byte] = static_cast<char>(character - 'A' + 'a');
-        } else {
-            chars[byte] = character;
-        }
-    }
-    return chars;
-}();
-
-bool IsAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-}
-
-char AsciiColumnChar(char byte) {
-    return kAsciiColumnChars[static_cast<unsigned char>(byte)];
-}
-
-}  // namespace
-
+// The last separator is looked for sixteen bytes at a time from the end.
 std::string_view IconFileBytes(std::string_view storedIcon) {
     size_t start = storedIcon.size();
+#if BRAMTOLIX_UNIT_BLOCKS
+    for (; start >= blocks::kBytes; start -= blocks::kBytes) {
+        const size_t blockStart = start - blocks::kBytes;
+        const blocks::Mask separators =
+            blocks::BytesEqualToAny<'\\', ':'>(blocks::Load(storedIcon.data() + blockStart));
+        if (separators != 0)
+            return storedIcon.substr(blockStart + blocks::LastByte(separators) + 1);
+    }
+#endif
     while (start > 0 && storedIcon[start - 1] != '\\' && storedIcon[start - 1] != ':') --start;
     return storedIcon.substr(start);
 }
 
-IconFileNames::IconFileNames() : decoder_(kIconCodePage) {}
-
-void IconFileNames::DecodeColumn(std::string_view fileBytes) {
-    decoder_.Decode(fileBytes, decoded_);
-    column_.clear();
-    for (size_t at = 0; at < decoded_.size();) {
-        const char32_t lower = SimpleLowerCase(NextCodePoint(decoded_, at));
-        if (HeldByNoFileName(lower)) {
-            column_.push_back(kStandIn);
-        } else {
-            AppendUtf16(column_, lower);
-        }
-    }
-}
+IconFileNames::IconFileNames() : decoder_(kIconCodePage), table_(IconColumnTable::CodePage936()) {}
 
 std::u16string IconFileNames::Name(std::string_view storedIcon) {
-    DecodeColumn(IconFileBytes(storedIcon));
+    decoder_.Decode(IconFileBytes(storedIcon), decoded_);
+    column_.clear();
+    for (size_t at = 0; at < decoded_.size();) {
+        AppendUtf16(column_, IconColumnCharacter(NextCodePoint(decoded_, at)));
+    }
     return column_;
 }
 
-void IconFileNames::AppendUtf8(std::string& out, std::string_view storedIcon) {
-    if (const auto kept = utf8ByPath_.find(storedIcon); kept != utf8ByPath_.end()) {
-        out.append(kept->second);
-        return;
-    }
-    const size_t start = out.size();
-    AppendConverted(out, IconFileBytes(storedIcon));
-    if (utf8ByPath_.size() < kMaxKeptPaths)
-        utf8ByPath_.emplace(storedIcon, std::string_view(out).substr(start));
+void IconFileNames::PutUtf8(LineBuffer& out, std::string_view storedIcon) const {
+    const std::string_view fileBytes = IconFileBytes(storedIcon);
+    out.Done(table_.Put(out.Room(IconColumnTable::kMostBytesPerByte * fileBytes.size() +
+                                 IconColumnTable::kSlackBytes),
+                        fileBytes));
 }
 
-void IconFileNames::AppendConverted(std::string& out, std::string_view fileBytes) {
-    if (IsAscii(fileBytes)) {
-        std::transform(fileBytes.begin(), fileBytes.end(), std::back_inserter(out),
-                       AsciiColumnChar);
-        return;
-    }
-    DecodeColumn(fileBytes);
-    bramtolix::AppendUtf8(out, column_);
+void IconFileNames::AppendUtf8(std::string& out, std::string_view storedIcon) const {
+    LineBuffer column;
+    PutUtf8(column, storedIcon);
+    out.append(column.View());
 }
 
 }  // namespace bramtolix

@@ -2,9 +2,10 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "CodePageText.h"
+#include "IconColumnTable.h"
+#include "LineBuffer.h"
 
 namespace bramtolix {
 
@@ -26,32 +27,21 @@ class IconFileNames {
   public:
     IconFileNames();
 
+    // The column step by step: decoded by the system's converter, then
+    // lower-cased a character at a time.
     std::u16string Name(std::string_view storedIcon);
 
-    // The icon column appended to `out` as UTF-8. Element files give the same
-    // few icons to thousands of records, so the column of each icon path met
-    // is kept (up to kMaxKeptPaths of them) and copied the next time.
-    void AppendUtf8(std::string& out, std::string_view storedIcon);
-
-    static constexpr size_t kMaxKeptPaths = 4096;
+    // The same column written to `out` as UTF-8, by the table of the code
+    // page (IconColumnTable.h), which gives the same characters.
+    void PutUtf8(LineBuffer& out, std::string_view storedIcon) const;
+    // ... appended to `out`.
+    void AppendUtf8(std::string& out, std::string_view storedIcon) const;
 
   private:
-    // Lets the kept columns be looked up by a view of the bytes.
-    struct BytesHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view bytes) const {
-            return std::hash<std::string_view>{}(bytes);
-        }
-    };
-
-    void AppendConverted(std::string& out, std::string_view fileBytes);
-    // Leaves the column of `fileBytes` in column_.
-    void DecodeColumn(std::string_view fileBytes);
-
     CodePageDecoder decoder_;
+    const IconColumnTable& table_;
     std::u16string decoded_;
     std::u16string column_;
-    std::unordered_map<std::string, std::string, BytesHash, std::equal_to<>> utf8ByPath_;
 };
 
 }  // namespace bramtolix

@@ -1,13 +1,6 @@
-#include "ItemNamesExport.h"
-
-#include <charconv>
-
-#include "ReadOnlyFile.h"
-
-#include "IconFileName.h"
+#include "CatalogueLines.h"
 #include "IdSet.h"
-#include "ItemNameText.h"
-#include "Utf.h"
+#include "ItemNamesExport.h"
 
 namespace bramtolix {
 
@@ -19,40 +12,26 @@ constexpr int kItemLists[] = {4,   7,   10,  13,  16,  18,  20,  22,  23,  24,  
                               124, 125, 126, 131, 134, 135, 136, 141, 142, 152, 155, 163, 172, 183,
                               185, 187, 192, 198, 199, 200, 201, 202, 213, 214, 219, 230, 231};
 
-// Lines gather in memory and go to the file in blocks of about this size.
-constexpr size_t kBlockBytes = 1 << 20;
-
-template <typename Number>
-void AppendDecimal(std::string& out, Number value) {
-    char digits[24];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
-    out.append(digits, static_cast<size_t>(end - digits));
-}
-
-// One run of the catalogue: the IDs written so far, the duplicates skipped and
-// the block of lines not yet written.
-class CatalogueWriter : public RecordSink {
+// One run of the catalogue on one thread: the IDs written so far, the
+// duplicates skipped and the block of lines not yet written.
+class CatalogueWriter {
   public:
-    explicit CatalogueWriter(AtomicFile& file) : file_(file), writtenIds_(0) {
-        block_.reserve(kBlockBytes + kBlockBytes / 4);
-    }
+    CatalogueWriter(AtomicFile& file, size_t records) : file_(file), writtenIds_(records) {}
 
-    void Expect(size_t records) override { writtenIds_ = IdSet(records); }
-
-    void Add(const TElemList& record) override {
+    void Add(const TElemList& record) {
         if (record.list >= itemLists_.size() || !itemLists_[record.list]) return;
         // The ID's slot is far from everything else in memory: it is fetched
         // while the line is built, and a duplicate's line is taken back.
         writtenIds_.Prefetch(record.id);
-        const size_t lineStart = block_.size();
-        AppendLine(record);
+        const size_t lineStart = block_.Size();
+        lines_.Put(block_, record);
         if (!writtenIds_.Insert(record.id)) {
-            block_.resize(lineStart);
-            ReportDuplicate(record);
+            block_.Cut(lineStart);
+            ReportDuplicate(summary_, record);
             return;
         }
         ++summary_.linesWritten;
-        if (block_.size() >= kBlockBytes) WriteBlock();
+        if (block_.Size() >= kCatalogueBlockBytes) WriteBlock();
     }
 
     ExportSummary Finish() {
@@ -61,40 +40,16 @@ class CatalogueWriter : public RecordSink {
     }
 
   private:
-    void AppendLine(const TElemList& record) {
-        AppendDecimal(block_, record.id);
-        block_.push_back('|');
-        names_.AppendUtf8(block_, StoredName(record));
-        block_.push_back('|');
-        icons_.AppendUtf8(block_, StoredIcon(record));
-        block_.push_back('|');
-        AppendDecimal(block_, static_cast<int>(record.list));
-        block_.append("\r\n");
-    }
-
-    void ReportDuplicate(const TElemList& record) {
-        ++summary_.duplicateCount;
-        std::u16string& report = summary_.duplicateReport;
-        report += u"\r\n";
-        report += DecimalText(static_cast<int32_t>(record.id));
-        report += u" - ";
-        report += StoredName(record);
-        report += u" (";
-        report += DecimalText(record.list);
-        report += u" list)";
-    }
-
     void WriteBlock() {
-        file_.Write(block_);
-        block_.clear();
+        file_.Write(block_.View());
+        block_.Clear();
     }
 
     AtomicFile& file_;
     const ListSet& itemLists_ = ItemListNumbers();
-    DisplayNames names_;
-    IconFileNames icons_;
+    CatalogueLines lines_;
     IdSet writtenIds_;
-    std::string block_;
+    LineBuffer block_;
     ExportSummary summary_;
 };
 
@@ -110,17 +65,8 @@ const ListSet& ItemListNumbers() {
 }
 
 ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file) {
-    CatalogueWriter writer(file);
-    writer.Expect(items.size());
+    CatalogueWriter writer(file, items.size());
     for (const TElemList& record : items) writer.Add(record);
-    return writer.Finish();
-}
-
-std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const ElementLayout& layout,
-                                                AtomicFile& file, MessageSink& messages) {
-    CatalogueWriter writer(file);
-    if (!ExtractRecords(elements, layout, writer, messages, &ItemListNumbers()))
-        return std::nullopt;
     return writer.Finish();
 }
 

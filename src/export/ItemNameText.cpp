@@ -18,21 +18,18 @@
 //    bring no "^", "|", CR or LF of their own, so the trimmed name decides
 //    every step. The colour passes (ReplaceColourCodesIn) go on from where
 //    the last pass began and count the "^" left; see there.
-// 2. DisplayNames::AppendUtf8, a name that no step changes: the trimmed name,
-//    encoded as it is. Without " & < > ^ | CR or LF every step leaves it.
-// 3. DisplayNames::AppendUtf8, a name whose one change is a single colour
-//    code: AppendLoneColourCodeUtf8 encodes the text before the code, the tag,
-//    the rest and "</font>" straight into the line. With one "^" the code
-//    occurs once, so its one pass replaces just that.
-// 4. DisplayNames::AppendUtf8, any other name: route 1, then encoded.
+// 2. DisplayNames::AppendUtf8 (the catalogue's UTF-8 column): NameColumnUtf8,
+//    which writes the column straight as UTF-8 and has a map of its own: a
+//    name without "^" in one pass through a table of what each unit becomes,
+//    a name with colour codes pass by pass from its escaped text, with the
+//    places of its "^" noted. It holds for the reason route 1 does, and
+//    because every piece it writes ends where no later step looks.
 
 #include "ItemNameText.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-
-#include "Utf.h"
 
 namespace bramtolix {
 
@@ -117,20 +114,6 @@ void ReplaceColourCodesIn(std::u16string& text, size_t carets, std::u16string& n
     }
 }
 
-// The usual coloured name: one "^" and nothing else to rewrite. Its one pass
-// gives the text before the code, the tag, the text after the code and the
-// closing tag, which go to `out` as UTF-8 without being built as UTF-16 first.
-void AppendLoneColourCodeUtf8(std::string& out, std::u16string_view text) {
-    const size_t first = text.find(u'^');
-    const std::u16string_view colour = text.substr(first + 1, kColourCodeUnits - 1);
-    AppendUtf8(out, text.substr(0, first));
-    out.append("<font color=#");
-    AppendUtf8(out, colour);
-    out.push_back('>');
-    AppendUtf8(out, text.substr(first + 1 + colour.size()));
-    out.append("</font>");
-}
-
 // The last step: a name keeps its line in the catalogue and its column in the
 // line, so "|" is written as "!" and CR and LF as spaces (as a web page shows
 // them anyway).
@@ -165,23 +148,11 @@ struct DisplayNames::Steps {
         escapes = (bits & kEscapeBit) != 0;
         separators = (bits & kSeparatorBit) != 0;
     }
-
-    bool Any() const { return escapes || carets > 0 || separators; }
 };
 
 const std::u16string& DisplayNames::Name(std::u16string_view stored) {
     const std::u16string_view trimmed = TrimControls(stored);
     return Rewritten(trimmed, Steps(trimmed));
-}
-
-void DisplayNames::AppendUtf8(std::string& out, std::u16string_view stored) {
-    const std::u16string_view trimmed = TrimControls(stored);
-    const Steps steps(trimmed);
-    if (steps.carets == 1 && !steps.escapes && !steps.separators) {
-        AppendLoneColourCodeUtf8(out, trimmed);
-        return;
-    }
-    bramtolix::AppendUtf8(out, steps.Any() ? Rewritten(trimmed, steps) : trimmed);
 }
 
 const std::u16string& DisplayNames::Rewritten(std::u16string_view trimmed, const Steps& steps) {

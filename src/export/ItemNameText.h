@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "NameColumnUtf8.h"
+
 namespace bramtolix {
 
 // The catalogue's name column: the stored name with control characters and
@@ -16,9 +18,10 @@ class DisplayNames {
     // The display name; valid until the next call.
     const std::u16string& Name(std::u16string_view stored);
 
-    // The display name appended to `out` as UTF-8. Only the steps that
-    // change the name are run; a name that none changes is encoded as it is.
-    void AppendUtf8(std::string& out, std::u16string_view stored);
+    // The display name written to `out` as UTF-8 (NameColumnUtf8.h).
+    void PutUtf8(LineBuffer& out, std::u16string_view stored) { utf8_.Put(out, stored); }
+    // ... appended to `out`.
+    void AppendUtf8(std::string& out, std::u16string_view stored) { utf8_.Append(out, stored); }
 
   private:
     struct Steps;
@@ -27,6 +30,7 @@ class DisplayNames {
     std::u16string text_;
     std::u16string next_;
     std::u16string tag_;
+    NameColumnUtf8 utf8_;
 };
 
 // DisplayNames::Name for a single name.

@@ -75,7 +75,7 @@ ReadOnlyFile::~ReadOnlyFile() {
     if (handle_ != kClosed) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
-bool ReadOnlyFile::ReadDirect(int64_t position, void* buffer, size_t length) {
+bool ReadOnlyFile::ReadDirect(int64_t position, void* buffer, size_t length) const {
     auto* out = static_cast<unsigned char*>(buffer);
     while (length > 0) {
         OVERLAPPED at{};
@@ -138,7 +138,7 @@ ReadOnlyFile::~ReadOnlyFile() {
     if (handle_ != kClosed) ::close(static_cast<int>(handle_));
 }
 
-bool ReadOnlyFile::ReadDirect(int64_t position, void* buffer, size_t length) {
+bool ReadOnlyFile::ReadDirect(int64_t position, void* buffer, size_t length) const {
     auto* out = static_cast<unsigned char*>(buffer);
     while (length > 0) {
         const ssize_t got = ::pread(static_cast<int>(handle_), out, length, position);
@@ -178,9 +178,7 @@ std::span<const unsigned char> ReadOnlyFile::Bytes(int64_t position, size_t leng
 }
 
 bool ReadOnlyFile::ReadOutsideWindow(int64_t position, void* buffer, size_t length) {
-    if (position < 0 || position > size_ || static_cast<uint64_t>(size_ - position) < length) {
-        return false;
-    }
+    if (!InFile(position, length)) return false;
     if (length > kSmallRead) return ReadDirect(position, buffer, length);
 
     const bool goingOn = windowLength_ > 0 && position > windowStart_ &&

@@ -54,6 +54,13 @@ class ReadOnlyFile {
         return ReadOutsideWindow(position, buffer, length);
     }
 
+    // Reads exactly `length` bytes at `position` as ReadAt does, but straight
+    // from the system, never through the window: several threads may read so
+    // at once, as long as none reads any other way meanwhile.
+    bool ReadBlockAt(int64_t position, void* buffer, size_t length) const {
+        return InFile(position, length) && ReadDirect(position, buffer, length);
+    }
+
     // The bytes from `position` on that the window holds, at least `length`
     // of them where the file has them (length at most 64): a view for walking
     // many small fields, valid until the next read. Throws FileReadError when
@@ -75,8 +82,12 @@ class ReadOnlyFile {
         return position >= windowStart_ &&
                static_cast<uint64_t>(position - windowStart_) + length <= windowLength_;
     }
+    bool InFile(int64_t position, size_t length) const {
+        return position >= 0 && position <= size_ &&
+               static_cast<uint64_t>(size_ - position) >= length;
+    }
     bool ReadOutsideWindow(int64_t position, void* buffer, size_t length);
-    bool ReadDirect(int64_t position, void* buffer, size_t length);
+    bool ReadDirect(int64_t position, void* buffer, size_t length) const;
 
     std::filesystem::path path_;
     intptr_t handle_;

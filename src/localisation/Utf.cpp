@@ -13,29 +13,9 @@ constexpr char32_t kReplacement = 0xFFFD;
 // appends that: growing the output first would fill it with zeros.
 constexpr size_t kPieceUnits = 256;
 
-// Writes the UTF-8 bytes of `cp` at `at` and answers the position after them.
-char* PutCodePoint(char* at, char32_t cp) {
-    if (cp < 0x80) {
-        *at++ = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        *at++ = static_cast<char>(0xC0 | (cp >> 6));
-        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        *at++ = static_cast<char>(0xE0 | (cp >> 12));
-        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        *at++ = static_cast<char>(0xF0 | (cp >> 18));
-        *at++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        *at++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        *at++ = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return at;
-}
-
 // Writes the UTF-8 bytes of `text` at `at`, a surrogate pair as one code
 // point, and answers the position after them.
-char* PutUtf8(char* at, std::u16string_view text) {
+char* PutUtf8Units(char* at, std::u16string_view text) {
     const char16_t* next = text.data();
     const char16_t* const end = next + text.size();
     while (next != end) {
@@ -43,11 +23,11 @@ char* PutUtf8(char* at, std::u16string_view text) {
         if (u < 0x80) {
             *at++ = static_cast<char>(u);
         } else if (!IsHighSurrogate(u) && !IsLowSurrogate(u)) {
-            at = PutCodePoint(at, u);
+            at = PutUtf8(at, u);
         } else if (IsHighSurrogate(u) && next != end && IsLowSurrogate(*next)) {
-            at = PutCodePoint(at, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*next++ - 0xDC00));
+            at = PutUtf8(at, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (*next++ - 0xDC00));
         } else {
-            at = PutCodePoint(at, kReplacement);
+            at = PutUtf8(at, kReplacement);
         }
     }
     return at;
@@ -61,7 +41,7 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
         size_t units = std::min(text.size(), kPieceUnits);
         // A surrogate pair stays in one piece.
         if (units < text.size() && IsHighSurrogate(text[units - 1])) --units;
-        const char* end = PutUtf8(piece, text.substr(0, units));
+        const char* end = PutUtf8Units(piece, text.substr(0, units));
         out.append(piece, static_cast<size_t>(end - piece));
         text.remove_prefix(units);
     }

@@ -40,6 +40,27 @@ inline void AppendUtf16(std::u16string& out, char32_t codePoint) {
     out.push_back(static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
 }
 
+// Writes the UTF-8 bytes of `codePoint` (up to U+10FFFF) at `at` and answers
+// the position after them.
+inline char* PutUtf8(char* at, char32_t codePoint) {
+    if (codePoint < 0x80) {
+        *at++ = static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        *at++ = static_cast<char>(0xC0 | (codePoint >> 6));
+        *at++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        *at++ = static_cast<char>(0xE0 | (codePoint >> 12));
+        *at++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        *at++ = static_cast<char>(0xF0 | (codePoint >> 18));
+        *at++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        *at++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        *at++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return at;
+}
+
 // Decimal digits of a number, as UTF-16.
 std::u16string DecimalText(long long value);
 

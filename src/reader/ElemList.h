@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "RecordsMemory.h"
+
 namespace bramtolix {
 
 // No supported version has more than 231 lists; list numbers count from 1.
@@ -26,7 +28,7 @@ struct TElemList {
 };
 
 // The records of one load: ascending list number, then file order.
-using TElemItems = std::vector<TElemList>;
+using TElemItems = std::vector<TElemList, RecordsAllocator<TElemList>>;
 
 // The stored name up to its first NUL unit.
 inline std::u16string_view StoredName(const TElemList& record) {

@@ -19,24 +19,32 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-constexpr size_t kChunkBytes = 1 << 20;  // records are read a large block at a time
+// Records are read a block at a time, small enough that the block is still
+// in the processor's cache when its records are taken from it.
+constexpr size_t kChunkBytes = 128 << 10;
 
 // Copies `length` bytes of a record from `offset` into `field`; what lies past
-// the record's end stays zero.
+// the record's end stays zero. The fields' usual lengths are copied as such,
+// which the compiler turns into a few wide moves.
 void CopyField(void* field, const unsigned char* record, int recordSize, int offset, int length) {
     const int available = std::clamp(recordSize - offset, 0, length);
-    if (available > 0) std::memcpy(field, record + offset, static_cast<size_t>(available));
-}
-
-void BuildRecord(TElemList& out, const unsigned char* record, int recordSize,
-                 const RecordShape& shape) {
-    CopyField(&out.id, record, recordSize, 0, sizeof out.id);
-    CopyField(out.name.data(), record, recordSize, shape.nameOffset, shape.nameBytes);
-    if (shape.iconOffset >= 0) {
-        CopyField(out.icon.data(), record, recordSize, shape.iconOffset, kIconBytes);
-    }
-    if (shape.showLevel) {
-        CopyField(&out.show_level, record, recordSize, kShowLevelOffset, sizeof out.show_level);
+    if (available <= 0) return;
+    const unsigned char* from = record + offset;
+    switch (available) {
+        case 4:
+            std::memcpy(field, from, 4);
+            break;
+        case 64:
+            std::memcpy(field, from, 64);
+            break;
+        case kIconBytes:
+            std::memcpy(field, from, kIconBytes);
+            break;
+        case 192:
+            std::memcpy(field, from, 192);
+            break;
+        default:
+            std::memcpy(field, from, static_cast<size_t>(available));
     }
 }
 
@@ -81,42 +89,69 @@ class ItemsSink : public RecordSink {
 
 }  // namespace
 
+std::vector<RecordBlock> RecordBlocks(const ElementLayout& layout, const ListSet* onlyLists) {
+    std::vector<RecordBlock> blocks;
+    for (int list = 1; list <= layout.versionRow->listCount; ++list) {
+        if (!Extracted(layout, list, onlyLists)) continue;
+        const ListEntry& entry = layout.ListInfo[list];
+        const int64_t size = entry.recordSize;
+        const int32_t perBlock = static_cast<int32_t>(std::max<int64_t>(1, kChunkBytes / size));
+        for (int32_t index = 0; index < entry.recordCount; index += perBlock) {
+            RecordBlock block;
+            block.list = list;
+            block.shape = &ShapeFields(ListKind(list, layout.versionRow->version));
+            block.recordSize = entry.recordSize;
+            block.firstIndex = index;
+            block.count = std::min(perBlock, entry.recordCount - index);
+            block.position = entry.listStart + 4 + index * size;
+            blocks.push_back(block);
+        }
+    }
+    return blocks;
+}
+
+void FillRecord(TElemList& record, const RecordBlock& block, const unsigned char* blockBytes,
+                int32_t index) {
+    const RecordShape& shape = *block.shape;
+    const int size = block.recordSize;
+    const unsigned char* bytes =
+        blockBytes + static_cast<size_t>(index) * static_cast<size_t>(size);
+    CopyField(&record.id, bytes, size, 0, sizeof record.id);
+    CopyField(record.name.data(), bytes, size, shape.nameOffset, shape.nameBytes);
+    if (shape.iconOffset >= 0)
+        CopyField(record.icon.data(), bytes, size, shape.iconOffset, kIconBytes);
+    if (shape.showLevel) {
+        CopyField(&record.show_level, bytes, size, kShowLevelOffset, sizeof record.show_level);
+    }
+    record.list = static_cast<uint8_t>(block.list);
+    record.numinlist = block.firstIndex + index;
+    record.offset = block.position + int64_t{index} * size;
+}
+
 bool ExtractRecords(ReadOnlyFile& file, const ElementLayout& layout, RecordSink& sink,
                     MessageSink& messages, const ListSet* onlyLists) {
-    const int listCount = layout.versionRow->listCount;
+    const std::vector<RecordBlock> blocks = RecordBlocks(layout, onlyLists);
     size_t total = 0;
-    for (int list = 1; list <= listCount; ++list) {
-        if (Extracted(layout, list, onlyLists)) total += layout.ListInfo[list].recordCount;
+    size_t largest = 0;
+    for (const RecordBlock& block : blocks) {
+        total += static_cast<size_t>(block.count);
+        largest = std::max(largest, block.Bytes());
     }
     sink.Expect(total);
 
-    std::vector<unsigned char> chunk;
-    for (int list = 1; list <= listCount; ++list) {
-        if (!Extracted(layout, list, onlyLists)) continue;
-        const ListEntry& entry = layout.ListInfo[list];
-        const RecordShape& shape = ShapeFields(ListKind(list, layout.versionRow->version));
-        const int64_t size = entry.recordSize;
-        const int32_t perChunk = static_cast<int32_t>(std::max<int64_t>(1, kChunkBytes / size));
-        chunk.resize(static_cast<size_t>(std::min(perChunk, entry.recordCount) * size));
-        const int64_t first = entry.listStart + 4;
-        // Every record of a list fills the same bytes of the scratch record, so
-        // what lies beyond them stays zero from here on.
-        TElemList record;
-        record.list = static_cast<uint8_t>(list);
-
-        for (int32_t index = 0; index < entry.recordCount; index += perChunk) {
-            const int32_t records = std::min(perChunk, entry.recordCount - index);
-            const int64_t position = first + index * size;
-            if (!file.ReadAt(position, chunk.data(), static_cast<size_t>(records * size))) {
-                messages.ShowMessage(ReaderFault{ReaderFault::Kind::EndsEarly, list}.Message());
-                return false;
-            }
-            for (int32_t k = 0; k < records; ++k) {
-                BuildRecord(record, chunk.data() + k * size, entry.recordSize, shape);
-                record.numinlist = index + k;
-                record.offset = position + k * size;
-                sink.Add(record);
-            }
+    std::vector<unsigned char> bytes(largest);
+    // Every record of a list fills the same bytes of the scratch record, so
+    // what lies beyond them stays zero until the next list.
+    TElemList record;
+    for (const RecordBlock& block : blocks) {
+        if (block.list != record.list) record = TElemList();
+        if (!file.ReadAt(block.position, bytes.data(), block.Bytes())) {
+            messages.ShowMessage(ReaderFault{ReaderFault::Kind::EndsEarly, block.list}.Message());
+            return false;
+        }
+        for (int32_t index = 0; index < block.count; ++index) {
+            FillRecord(record, block, bytes.data(), index);
+            sink.Add(record);
         }
     }
     return true;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <bitset>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "ElemList.h"
+#include "ListKind.h"
 #include "ListLayout.h"
 #include "MessageSink.h"
 
@@ -38,6 +41,31 @@ class RecordSink {
     // The record is the extraction's own scratch: copy what is kept.
     virtual void Add(const TElemList& record) = 0;
 };
+
+// A run of consecutive records of one list that the extraction reads with one
+// read, of about 128 KiB at most (or one record, when that is larger).
+struct RecordBlock {
+    int list = 0;
+    const RecordShape* shape = nullptr;  // of the list in this file
+    int32_t recordSize = 0;
+    int32_t firstIndex = 0;  // the index of the block's first record in its list
+    int32_t count = 0;
+    int64_t position = 0;  // the file position of the block's first record
+
+    size_t Bytes() const { return static_cast<size_t>(count) * static_cast<size_t>(recordSize); }
+};
+
+// The blocks of every record that the extraction takes from a scanned layout
+// (of every list with names, or of `onlyLists`), in list order and file order.
+std::vector<RecordBlock> RecordBlocks(const ElementLayout& layout,
+                                      const ListSet* onlyLists = nullptr);
+
+// Fills `record` from record `index` of `block`, whose bytes `blockBytes`
+// holds. Only the shape's fields are written, with list, numinlist and
+// offset: `record` must hold zeros elsewhere, as a fresh TElemList does and
+// as every record of the same list leaves it.
+void FillRecord(TElemList& record, const RecordBlock& block, const unsigned char* blockBytes,
+                int32_t index);
 
 // The extraction step on its own: reads the records of a scanned layout from
 // `file` and hands them to `sink`. A record that no longer lies inside the

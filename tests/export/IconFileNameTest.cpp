@@ -83,9 +83,9 @@ TEST(IconFileName, AnIconMetAgainGivesItsOwnColumn) {
     }
 }
 
-TEST(IconFileName, IconsPastTheKeptOnesAreStillConverted) {
+TEST(IconFileName, ThousandsOfDistinctIconsAreEachConverted) {
     IconFileNames icons;
-    const size_t count = IconFileNames::kMaxKeptPaths + 10;
+    const size_t count = 5000;
     for (int round = 0; round < 2; ++round) {
         for (size_t i = 0; i < count; ++i) {
             std::string line;

@@ -31,6 +31,11 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
          u"<font color=#ff0000>A<font color=#00ff00>B<font color=#ff0000>C</font></font>"},
         {u"^12^456X", u"<font color=#12<font color=#456>X<>/font></font>"},
         {u"^^", u"<font color=#<font color=#></fon>t></font>"},
+        // a later code takes in the closing tag of an earlier pass, or a copy
+        // of the code at the end of the text does
+        {u"^ff0000A^ab", u"<font color=#ff0000>A<font color=#ab</fo>nt></font>"},
+        {u"^ff^<^ff^<",
+         u"<font color=#ff<font color=#&lt>;<>font color=#ff<font color=#&lt>;<>/font></font>"},
         // a code that holds a "^" of its own, twice
         {u"^a^bcdeX^a^bcdeY",
          u"<font color=#a<font color=#bcde>X>"

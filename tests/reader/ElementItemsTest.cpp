@@ -170,6 +170,32 @@ TEST_F(ElementItemsTest, ManyRecordsCrossTheReadBlocks) {
     }
 }
 
+// A large file's records take one block of large pages (RecordsMemory.h):
+// every record of it holds what was put there, and it grows and goes back as
+// a small one does.
+TEST(ElemItemsMemory, TensOfMegabytesOfRecordsHoldTheirFields) {
+    constexpr uint32_t kRecords = 60'000;  // about 40 MB
+    TElemItems items;
+    for (const uint32_t reserved : {100u, kRecords}) {
+        items.reserve(reserved);
+        for (uint32_t id = static_cast<uint32_t>(items.size()); id < reserved; ++id) {
+            TElemList record;
+            record.id = id;
+            record.icon.back() = static_cast<char>(id);
+            items.push_back(record);
+        }
+    }
+    for (const uint32_t id : {0u, 99u, 100u, kRecords / 2, kRecords - 1}) {
+        EXPECT_EQ(items[id].id, id);
+        EXPECT_EQ(items[id].icon.back(), static_cast<char>(id));
+    }
+    items.resize(10);
+    items.shrink_to_fit();
+    EXPECT_EQ(items.back().id, 9u);
+    TElemItems().swap(items);
+    EXPECT_TRUE(items.empty());
+}
+
 TEST_F(ElementItemsTest, OnlyTheChosenListsAreExtracted) {
     ElementFileBuilder file(156);
     file.AddRecords(1, 2).AddRecords(4, 1).AddRecords(7, 3);

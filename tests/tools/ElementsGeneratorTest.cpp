@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
+#include <string_view>
 
+#include "CodePageText.h"
 #include "ElementItems.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -73,6 +77,91 @@ TEST(ElementsGenerator, ASizedFileComesCloseToItsSizeWithMostRecordsInItemLists)
                              [&](const TElemList& record) { return record.list == list; });
     };
     EXPECT_GT(inList(4), 4 * inList(1));
+}
+
+// FNV-1a of a file's bytes.
+uint64_t Digest(std::string_view bytes) {
+    uint64_t digest = 0xcbf29ce484222325;
+    for (const char byte : bytes)
+        digest = (digest ^ static_cast<unsigned char>(byte)) * 0x100000001b3;
+    return digest;
+}
+
+// The benchmark compares exports of today's files with earlier ones: the
+// usual profile must give the bytes it always gave.
+TEST(ElementsGenerator, TheUsualProfileKeepsItsBytes) {
+    EXPECT_EQ(Digest(GenerateElementFile({156, 1, 0}).Build()), 0xb056708691333e42u);
+    EXPECT_EQ(Digest(GenerateElementFile({27, 3, 1}).Build()), 0xe632e0bb4ec93664u);
+}
+
+// The share of `items` for which `holds` is true.
+template <typename Holds>
+double ShareOf(const TElemItems& items, const Holds& holds) {
+    return static_cast<double>(std::count_if(items.begin(), items.end(), holds)) /
+           static_cast<double>(items.size());
+}
+
+bool HoldsUnitIn(std::u16string_view text, char16_t first, char16_t last) {
+    return std::any_of(text.begin(), text.end(),
+                       [&](char16_t unit) { return unit >= first && unit <= last; });
+}
+
+// The hard profile changes only the texts: the same records in the same lists,
+// with names that need every step of the name column and icons that are
+// nearly all distinct and need decoding and lower-casing.
+TEST(ElementsGenerator, AHardFileHoldsTheSameRecordsWithTextsThatNeedEveryStep) {
+    TempDir dir;
+    const Loaded usual = Load(GenerateElementFile({156, 1, 2}), dir);
+    const Loaded hard = Load(GenerateElementFile({156, 1, 2, 0, TextProfile::Hard}), dir);
+    ASSERT_TRUE(hard.ok);
+    ASSERT_EQ(hard.items.size(), usual.items.size());
+    for (size_t i = 0; i < hard.items.size(); ++i) {
+        ASSERT_EQ(hard.items[i].list, usual.items[i].list);
+        ASSERT_EQ(hard.items[i].offset, usual.items[i].offset);
+    }
+
+    TElemItems withIcons;
+    std::copy_if(hard.items.begin(), hard.items.end(), std::back_inserter(withIcons),
+                 [](const TElemList& record) { return !StoredIcon(record).empty(); });
+    ASSERT_FALSE(withIcons.empty());
+    std::set<std::string_view> icons;
+    for (const TElemList& record : withIcons) icons.insert(StoredIcon(record));
+    EXPECT_GT(static_cast<double>(icons.size()), 0.98 * static_cast<double>(withIcons.size()));
+
+    // Predicates on a record's stored name and on its decoded icon path.
+    using Holds = std::function<bool(const TElemList&)>;
+    const auto nameHoldsAnyOf = [](std::u16string_view units) -> Holds {
+        return [=](const TElemList& r) {
+            return StoredName(r).find_first_of(units) != std::u16string_view::npos;
+        };
+    };
+    const auto nameHoldsUnitIn = [](char16_t first, char16_t last) -> Holds {
+        return [=](const TElemList& r) { return HoldsUnitIn(StoredName(r), first, last); };
+    };
+    const auto iconHoldsUnitIn = [](char16_t first, char16_t last) -> Holds {
+        return [=](const TElemList& r) {
+            return HoldsUnitIn(DecodeCodePageText(StoredIcon(r), 936), first, last);
+        };
+    };
+    const Holds severalCodes = [](const TElemList& r) {
+        return std::count(StoredName(r).begin(), StoredName(r).end(), u'^') >= 2;
+    };
+
+    const TElemItems& items = hard.items;
+    EXPECT_GT(ShareOf(items, severalCodes), 0.5);
+    EXPECT_GT(ShareOf(items, nameHoldsAnyOf(u"&<>\"")), 0.5);
+    EXPECT_GT(ShareOf(items, nameHoldsAnyOf(u"|")), 0.2);
+    EXPECT_GT(ShareOf(items, nameHoldsAnyOf(u"\r\n")), 0.2);
+    EXPECT_GT(ShareOf(items, nameHoldsUnitIn(u'А', u'я')), 0.2);
+    EXPECT_GT(ShareOf(items, nameHoldsUnitIn(u'一', u'龥')), 0.2);
+    EXPECT_GT(ShareOf(items, nameHoldsUnitIn(0xD800, 0xDBFF)), 0.2);  // surrogate pairs
+
+    EXPECT_GT(ShareOf(withIcons, iconHoldsUnitIn(u'一', u'龥')), 0.9);
+    EXPECT_GT(ShareOf(withIcons, iconHoldsUnitIn(u'\uFFFD', u'\uFFFD')), 0.1);  // invalid bytes
+    for (const auto& [first, last] :
+         {std::pair{u'A', u'Z'}, {u'Ａ', u'Ｚ'}, {u'Α', u'Ω'}, {u'А', u'Я'}}) {
+        EXPECT_GT(ShareOf(withIcons, iconHoldsUnitIn(first, last)), 0.1) << static_cast<int>(first);
+    }
 }
 
 // The benchmark's densest walk: list 59 is one entry of empty text blocks.

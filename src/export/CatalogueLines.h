@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string_view>
+
+#include "ElemList.h"
+#include "IconFileName.h"
+#include "ItemNameText.h"
+#include "ItemNamesExport.h"
+#include "LineBuffer.h"
+
+namespace bramtolix {
+
+// The catalogue's line of one record, in UTF-8: the ID in decimal, the name
+// column, the icon column and the list number, joined by "|" and ended by
+// CR LF. One object serves a whole export, or one thread of it, so that its
+// buffers are made once.
+class CatalogueLines {
+  public:
+    void Put(LineBuffer& out, const TElemList& record);
+
+  private:
+    DisplayNames names_;
+    IconFileNames icons_;
+};
+
+// The record's stored name (StoredName in ElemList.h), its end found eight
+// units at a time.
+std::u16string_view NameOf(const TElemList& record);
+
+// The record's stored icon path (StoredIcon in ElemList.h), its end found
+// sixteen bytes at a time.
+std::string_view IconOf(const TElemList& record);
+
+// Counts a skipped duplicate and adds its line to the summary's report:
+// "\r\n%d - %s (%d list)" with the ID as a signed number and the stored name
+// as it is.
+void ReportDuplicate(ExportSummary& summary, const TElemList& record);
+
+// Lines gather in memory and go to the file in blocks of about this size.
+constexpr size_t kCatalogueBlockBytes = 1 << 20;
+
+}  // namespace bramtolix

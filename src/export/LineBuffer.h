@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace bramtolix {
+
+// Bytes of the catalogue gathered in memory, written through plain pointers:
+// Room makes room and answers where the bytes go, Done says where they ended.
+// Unlike std::string::resize, making room fills nothing in; the memory grows
+// now and then and is kept.
+class LineBuffer {
+  public:
+    // Room for `bytes` more bytes, at the end of what was written.
+    char* Room(size_t bytes) {
+        if (bytes_.size() - used_ < bytes) Grow(bytes);
+        return bytes_.data() + used_;
+    }
+
+    // What was written up to `end` (inside the room last made) is kept.
+    void Done(const char* end) { used_ = static_cast<size_t>(end - bytes_.data()); }
+
+    void Append(std::string_view text) {
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        used_ += text.size();
+    }
+
+    std::string_view View() const { return {bytes_.data(), used_}; }
+    size_t Size() const { return used_; }
+    // Keeps only the first `size` bytes (at most Size()).
+    void Cut(size_t size) { used_ = size; }
+    void Clear() { used_ = 0; }
+
+  private:
+    void Grow(size_t bytes);
+
+    std::string bytes_;
+    size_t used_ = 0;
+};
+
+}  // namespace bramtolix

@@ -1,0 +1,78 @@
+#include "IconColumnTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CodePageText.h"
+#include "Utf.h"
+
+namespace bramtolix {
+namespace {
+
+// The icon column the plain way: the whole text decoded by the system's
+// converter, then each character through IconColumnCharacter.
+std::string ColumnByConverter(CodePageDecoder& decoder, std::string_view bytes) {
+    std::u16string units;
+    decoder.Decode(bytes, units);
+    std::u16string column;
+    for (size_t at = 0; at < units.size();) {
+        AppendUtf16(column, IconColumnCharacter(NextCodePoint(units, at)));
+    }
+    return ToUtf8(column);
+}
+
+std::string ColumnByTable(std::string_view bytes) {
+    std::string column(
+        IconColumnTable::kMostBytesPerByte * bytes.size() + IconColumnTable::kSlackBytes, '\0');
+    const char* end = IconColumnTable::CodePage936().Put(column.data(), bytes);
+    column.resize(static_cast<size_t>(end - column.data()));
+    return column;
+}
+
+// Every text of one and two bytes: each character of the code page, and each
+// lead byte before every other byte. CodePageTextTest holds the converter to
+// the same units on every system.
+TEST(IconColumnTable, GivesTheConvertersColumnForEveryByteAndPair) {
+    CodePageDecoder decoder(936);
+    std::string differing;
+    for (int first = 0; first < 0x100; ++first) {
+        for (int second = -1; second < 0x100; ++second) {
+            std::string bytes(1, static_cast<char>(first));
+            if (second >= 0) bytes.push_back(static_cast<char>(second));
+            if (ColumnByTable(bytes) == ColumnByConverter(decoder, bytes)) continue;
+            differing += std::to_string(first) + " " + std::to_string(second) + "\n";
+        }
+    }
+    EXPECT_EQ(differing, "");
+}
+
+// Longer texts, where characters follow one another: lead bytes before lead
+// bytes, before bytes that are no second byte, at the end; runs of ASCII long
+// enough to be lower-cased a block at a time.
+TEST(IconColumnTable, GivesTheConvertersColumnForTextsOfManyCharacters) {
+    // ASCII that needs no stand-in (letters at both ends of A to Z and what
+    // lies next to them), then each stand-in, then lead bytes and second bytes.
+    const std::vector<unsigned char> bytes = {
+        0x20, 0x30, 0x40, 0x41, 0x5A, 0x5B, 0x5C, 0x61, 0x7E, 0x7F, 0x00, 0x09, 0x22, 0x3C, 0x3E,
+        0x7C, 0x80, 0x81, 0xA1, 0xA3, 0xA6, 0xA7, 0xAA, 0xB0, 0xC1, 0xD6, 0xD7, 0xFE, 0xFF};
+    // A third of the texts from each of: all the bytes, ASCII, ASCII without stand-ins.
+    const size_t choices[] = {bytes.size(), 16, 10};
+    CodePageDecoder decoder(936);
+    uint64_t state = 0x9E3779B97F4A7C15;  // a fixed sequence, the same on every run
+    const auto next = [&](uint64_t bound) {
+        state = state * 6364136223846793005 + 1442695040888963407;
+        return (state >> 33) % bound;
+    };
+    for (int text = 0; text < 20000; ++text) {
+        const size_t from = choices[text % 3];
+        std::string sample(next(48), '\0');
+        for (char& byte : sample) byte = static_cast<char>(bytes[next(from)]);
+        ASSERT_EQ(ColumnByTable(sample), ColumnByConverter(decoder, sample)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace bramtolix
