@@ -11,6 +11,12 @@
 
 namespace bramtolix::test {
 
+// The version the export's tests write, and where it keeps the name and icon
+// of the item lists they use.
+constexpr int kVersion = 156;
+constexpr int kList4Name = 12, kList4Icon = 464;
+constexpr int kList7Name = 12, kList7Icon = 236;
+
 // One extracted record, as the reader would make it.
 inline TElemList Item(int list, uint32_t id, std::u16string_view name, std::string_view icon = "") {
     TElemList record;

@@ -22,9 +22,6 @@ using namespace test;
 
 namespace fs = std::filesystem;
 
-constexpr int kVersion = 156;
-constexpr int kList4Name = 12;
-
 // `count` items of list 4 whose names start with `prefix`, and as many of
 // list 7 after them: a scan of one file read with another's records gives
 // lines of neither.

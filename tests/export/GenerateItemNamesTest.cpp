@@ -22,11 +22,7 @@ using namespace test;
 
 namespace fs = std::filesystem;
 
-constexpr int kVersion = 156;
-
-// Where version 156 keeps the name and icon of the lists used here.
-constexpr int kList4Name = 12, kList4Icon = 464;
-constexpr int kList7Name = 12, kList7Icon = 236;
+// Where version 156 keeps the name of the other lists used here.
 constexpr int kList39Name = 8;
 constexpr int kList1Name = 4;
 

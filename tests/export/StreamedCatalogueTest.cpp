@@ -18,10 +18,6 @@ using namespace test;
 
 namespace fs = std::filesystem;
 
-constexpr int kVersion = 156;
-constexpr int kList4Name = 12, kList4Icon = 464;
-constexpr int kList7Name = 12, kList7Icon = 236;
-
 // Lists 4 and 7 with far more records than one read takes, so that the
 // command line's export works through many blocks at once: IDs that come back
 // within list 4 and from list 4 in list 7, names and icons of every record
