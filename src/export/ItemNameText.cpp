@@ -2,7 +2,9 @@
 //
 // The rule, step by step: take the stored name, trim the units up to U+0020
 // from both ends, escape " & < > (HtmlEscape), turn the colour codes into font
-// tags, a pass and one "</font>" for each first "^" left (ReplaceColourCodes),
+// tags, a pass and one "</font>" for each first "^" left (a code is "^" and
+// the up to six units after it; a pass replaces every occurrence of the first
+// code left by "<font color=#" + its six units + ">"),
 // and write "|" as "!" and CR and LF as spaces.
 //
 // The reference is reference::NameColumn in fuzz/ReferenceText.cpp: those
@@ -190,14 +192,6 @@ std::u16string ReplaceAllText(std::u16string_view text, std::u16string_view patt
     std::u16string out;
     AppendReplaced(out, text, pattern, replacement);
     return out;
-}
-
-std::u16string ReplaceColourCodes(std::u16string text) {
-    std::u16string next;
-    std::u16string tag;
-    ReplaceColourCodesIn(text, static_cast<size_t>(std::count(text.begin(), text.end(), u'^')),
-                         next, tag);
-    return text;
 }
 
 }  // namespace bramtolix

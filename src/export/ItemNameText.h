@@ -48,10 +48,4 @@ std::u16string HtmlEscape(std::u16string_view text);
 std::u16string ReplaceAllText(std::u16string_view text, std::u16string_view pattern,
                               std::u16string_view replacement);
 
-// Turns the game's colour codes into font tags. A code is "^" and the up to six
-// units after it; each pass takes the first "^" left, replaces every occurrence
-// of its code by "<font color=#" + the six units + ">" and closes the text with
-// one "</font>".
-std::u16string ReplaceColourCodes(std::u16string text);
-
 }  // namespace bramtolix
