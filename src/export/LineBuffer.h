@@ -26,6 +26,9 @@ class LineBuffer {
         used_ += text.size();
     }
 
+    // The byte at `offset` (at most Size()), to be rewritten in place.
+    char* At(size_t offset) { return bytes_.data() + offset; }
+
     std::string_view View() const { return {bytes_.data(), used_}; }
     size_t Size() const { return used_; }
     // Keeps only the first `size` bytes (at most Size()).

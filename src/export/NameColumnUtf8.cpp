@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,161 +13,306 @@
 namespace bramtolix {
 
 // How the column is written:
-// - A name without "^" takes one pass: each ASCII unit goes through a table
-//   that holds what the column writes for it (its entity for " & < >, "!" for
-//   "|", a space for CR and LF, else itself), every other unit is encoded.
-// - A name with colour codes is written so up to its first "^". From there
-//   it is escaped first, as UTF-16, since the codes are taken from the escaped
-//   text, and the places of its "^" are noted. Each
-//   pass then writes out what no later pass can change: the text before its
-//   "^", and its tag when the colour holds no "^". A code starts with "^", so
-//   its other copies can only start at the "^" noted after it: when none of
-//   them is a copy and the tag holds no "^", the next pass goes on in the same
-//   text; otherwise the rest is rewritten, its "^" noted as it is.
+// - The trimmed name is escaped and turned into bytes first (Escape): each
+//   UTF-16 unit becomes its own one to three bytes, as UTF-8 writes a unit
+//   below U+10000, a surrogate too (as three bytes from ED A0 on, which UTF-8
+//   itself never holds). So the bytes hold the units one for one: a unit
+//   starts at every byte that is no continuation byte (80 to BF), and two
+//   runs of units are equal when their bytes are. The colour codes are taken
+//   from these bytes, seven units each.
+// - Each colour pass then writes out what no later pass can change: the text
+//   before its "^", and its tag when the colour holds no "^". A code starts
+//   with "^", so its other copies can only start at the "^" after it: when
+//   none of them is a copy and the tag holds no "^", the next pass goes on in
+//   the same text; otherwise the rest is rewritten and its "^" found anew. A
+//   name without "^" is written whole by the last step.
 // - The closing tags are counted and written last. They become text only when
 //   a code, or a copy of it, could reach into them: when a "^" lies among the
 //   last six units of the text.
-// - Runs of units that need nothing are copied eight at a time (UnitBlocks.h).
-// Every piece written ends just before "^" or "<", or just after ">", so no
-// surrogate pair is ever split between two pieces.
+// - Every piece is written with "|" as "!" and CR and LF as spaces, sixteen
+//   bytes at a time (PutSeparated); the separators are ASCII, so no other
+//   byte is taken for one.
+// - Last, when the name held a surrogate, the column's surrogates are made
+//   UTF-8 (JoinSurrogates): a high one right before a low one as the four
+//   bytes of their code point, any other as U+FFFD, exactly as the UTF-8 of
+//   the finished UTF-16 text has them.
+// The bytes behind the text go on for kSlackBytes past its end, so blocks are
+// read whole; the room made in the catalogue has as much to spare.
 
 namespace {
 
 constexpr size_t kColourCodeUnits = 7;  // "^" and six units of colour
-constexpr std::u16string_view kTagStart = u"<font color=#";
-constexpr std::string_view kTagStartUtf8 = "<font color=#";
-constexpr std::u16string_view kClosingTag = u"</font>";
-constexpr std::string_view kClosingTagUtf8 = "</font>";
+constexpr std::string_view kTagStart = "<font color=#";
+// The tag's start with room to be copied as one block.
+alignas(16) constexpr char kTagStartBlock[16] = "<font color=#";
+constexpr std::string_view kClosingTag = "</font>";
+constexpr size_t kMostBytesPerUnit = 6;  // "&quot;"; three for a unit beyond ASCII
+constexpr size_t kSlackBytes = 32;
 
-// What the column writes for an ASCII unit: up to seven bytes, lowest first,
-// and their count in the top byte.
-using AsciiBytes = uint64_t;
-using AsciiTable = std::array<AsciiBytes, 0x80>;
+// What Escape writes for a unit: up to seven bytes, lowest first, and their
+// count in the top byte.
+using UnitBytes = uint64_t;
 
-constexpr AsciiBytes BytesOf(std::string_view text) {
-    AsciiBytes bytes = AsciiBytes{text.size()} << 56;
+constexpr UnitBytes BytesOf(std::string_view text) {
+    UnitBytes bytes = UnitBytes{text.size()} << 56;
     for (size_t i = 0; i < text.size(); ++i) {
-        bytes |= AsciiBytes{static_cast<unsigned char>(text[i])} << (8 * i);
+        bytes |= UnitBytes{static_cast<unsigned char>(text[i])} << (8 * i);
     }
     return bytes;
 }
 
-// The catalogue's separators: "!" for "|", a space for CR and LF; with
-// `escapes`, also the entities of " & < >.
-constexpr AsciiTable MakeAsciiTable(bool escapes) {
-    AsciiTable table{};
-    for (size_t unit = 0; unit < table.size(); ++unit) table[unit] = AsciiBytes{1} << 56 | unit;
-    table['|'] = BytesOf("!");
-    table['\r'] = BytesOf(" ");
-    table['\n'] = BytesOf(" ");
-    if (escapes) {
-        table['"'] = BytesOf("&quot;");
-        table['&'] = BytesOf("&amp;");
-        table['<'] = BytesOf("&lt;");
-        table['>'] = BytesOf("&gt;");
-    }
+// The ASCII units: the entities of " & < >, every other unit itself.
+constexpr std::array<UnitBytes, 0x80> kAsciiBytes = [] {
+    std::array<UnitBytes, 0x80> table{};
+    for (size_t unit = 0; unit < table.size(); ++unit) table[unit] = UnitBytes{1} << 56 | unit;
+    table['"'] = BytesOf("&quot;");
+    table['&'] = BytesOf("&amp;");
+    table['<'] = BytesOf("&lt;");
+    table['>'] = BytesOf("&gt;");
     return table;
-}
-constexpr AsciiTable kEscapedAscii = MakeAsciiTable(true);
-constexpr AsciiTable kSeparatedAscii = MakeAsciiTable(false);
-
-constexpr size_t kMostBytesPerUnit = 6;  // "&quot;"
-constexpr size_t kMostUnitsEscaped = 6;  // u"&quot;"
-constexpr size_t kSlackBytes = sizeof(AsciiBytes);
-
-// The entity of an ASCII unit that escaping replaces, else nothing.
-constexpr std::array<std::u16string_view, 0x80> kEntities = [] {
-    std::array<std::u16string_view, 0x80> entities{};
-    entities['"'] = u"&quot;";
-    entities['&'] = u"&amp;";
-    entities['<'] = u"&lt;";
-    entities['>'] = u"&gt;";
-    return entities;
 }();
 
-#if BRAMTOLIX_UNIT_BLOCKS
-// The ASCII units that the column rewrites.
-template <bool Escapes>
-blocks::Mask RewrittenUnits(__m128i units) {
-    if constexpr (Escapes) {
-        return blocks::UnitsEqualToAny<u'"', u'&', u'<', u'>', u'|', u'\r', u'\n'>(units);
-    } else {
-        return blocks::UnitsEqualToAny<u'|', u'\r', u'\n'>(units);
-    }
+// The bytes of one unit: an ASCII unit as the table has them, any other in
+// two or three bytes. Chosen by masks, without a jump, so that names mixing
+// scripts cost no mispredicted branch.
+inline UnitBytes BytesOfUnit(char16_t unit) {
+    const UnitBytes code = unit;
+    const UnitBytes two = (0xC0 | code >> 6) | (0x80 | (code & 0x3F)) << 8 | UnitBytes{2} << 56;
+    const UnitBytes three = (0xE0 | code >> 12) | (0x80 | (code >> 6 & 0x3F)) << 8 |
+                            (0x80 | (code & 0x3F)) << 16 | UnitBytes{3} << 56;
+    const UnitBytes ascii = 0 - UnitBytes{code < 0x80};
+    const UnitBytes short2 = 0 - UnitBytes{code < 0x800};
+    return (kAsciiBytes[code & 0x7F] & ascii) | (~ascii & ((two & short2) | (three & ~short2)));
 }
-#endif
 
-// Writes the column's UTF-8 for `units` at `out`, which has room for
-// kMostBytesPerUnit bytes a unit plus kSlackBytes: ASCII units as the table
-// has them, a surrogate pair as one code point, an unpaired surrogate as
-// U+FFFD. Eight ASCII units that need nothing are written at once; a unit that
-// stops a block and the units beyond ASCII after it go one at a time.
-template <bool Escapes>
-char* PutColumn(char* out, std::u16string_view units) {
-    const AsciiTable& ascii = Escapes ? kEscapedAscii : kSeparatedAscii;
-    const char16_t* next = units.data();
-    const char16_t* const end = next + units.size();
-    while (next != end) {
+constexpr bool IsSurrogate(char16_t unit) {
+    return (unit & 0xF800) == 0xD800;
+}
+
 #if BRAMTOLIX_UNIT_BLOCKS
-        if (static_cast<size_t>(end - next) >= blocks::kUnits) {
-            const __m128i block = blocks::Load(next);
-            const blocks::Mask stops =
-                blocks::UnitsBeyondAscii(block) | RewrittenUnits<Escapes>(block);
-            blocks::StoreAsBytes(out, block);
-            const size_t plain = stops == 0 ? blocks::kUnits : blocks::UnitsBefore(stops);
-            next += plain;
-            out += plain;
-            if (stops == 0) continue;
-        }
-#endif
-        if (*next < 0x80) {
-            const AsciiBytes bytes = ascii[*next++];
-            std::memcpy(out, &bytes, sizeof bytes);
-            out += bytes >> 56;
-        }
-        while (next != end && *next >= 0x80) {
-            const char16_t unit = *next++;
-            if (!IsHighSurrogate(unit) && !IsLowSurrogate(unit)) {
-                out = PutUtf8(out, unit);
-            } else if (IsHighSurrogate(unit) && next != end && IsLowSurrogate(*next)) {
-                out =
-                    PutUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (*next++ - 0xDC00));
-            } else {
-                out = PutUtf8(out, 0xFFFD);
-            }
-        }
+inline __m128i Select(__m128i mask, __m128i ifSet, __m128i otherwise) {
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
+}
+
+// The bytes of four units, one 32-bit lane a unit, lowest byte first, and in
+// `lengths` their counts: one, one more past U+007F, one more past U+07FF
+// (a mask lane is -1).
+inline __m128i LaneBytes(__m128i units, __m128i& lengths) {
+    const __m128i low6 = _mm_set1_epi32(0x3F);
+    const __m128i continuation = _mm_set1_epi32(0x80);
+    const __m128i last = _mm_or_si128(_mm_and_si128(units, low6), continuation);
+    const __m128i middle =
+        _mm_or_si128(_mm_and_si128(_mm_srli_epi32(units, 6), low6), continuation);
+    const __m128i two = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(units, 6), _mm_set1_epi32(0xC0)),
+                                     _mm_slli_epi32(last, 8));
+    const __m128i three =
+        _mm_or_si128(_mm_or_si128(_mm_srli_epi32(units, 12), _mm_set1_epi32(0xE0)),
+                     _mm_or_si128(_mm_slli_epi32(middle, 8), _mm_slli_epi32(last, 16)));
+    const __m128i beyondOne = _mm_cmpgt_epi32(units, _mm_set1_epi32(0x7F));
+    const __m128i beyondTwo = _mm_cmpgt_epi32(units, _mm_set1_epi32(0x7FF));
+    lengths = _mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(1), beyondOne), beyondTwo);
+    return Select(beyondTwo, three, Select(beyondOne, two, units));
+}
+
+// Where Escape notes the places of the "^" it writes: one place a unit and a
+// block more, whether the unit is a "^" or not; only those of "^" are counted.
+struct CaretPlaces {
+    const char* start;  // of the bytes written
+    uint32_t* places;
+    size_t count = 0;
+};
+
+// The bytes of the first `count` of eight units, worked out together, noting
+// the places of their "^"; an ASCII unit's entity is taken from the table in
+// its lane's place, without a jump. Writes up to eight bytes past the end.
+inline char* PutBlock(char* out, __m128i units, size_t count, CaretPlaces& carets) {
+    const __m128i zero = _mm_setzero_si128();
+    alignas(16) uint32_t bytes[blocks::kUnits];
+    alignas(16) uint32_t lengths[blocks::kUnits];
+    alignas(16) char16_t unit[blocks::kUnits];
+    __m128i firstLengths;
+    __m128i lastLengths;
+    blocks::Store(bytes, LaneBytes(_mm_unpacklo_epi16(units, zero), firstLengths));
+    blocks::Store(bytes + 4, LaneBytes(_mm_unpackhi_epi16(units, zero), lastLengths));
+    blocks::Store(lengths, firstLengths);
+    blocks::Store(lengths + 4, lastLengths);
+    blocks::Store(unit, units);
+    const blocks::Mask entities = blocks::UnitsEqualToAny<u'"', u'&', u'<', u'>'>(units);
+    const blocks::Mask caretUnits = blocks::UnitsEqualToAny<u'^'>(units);
+    uint32_t* const places = carets.places;
+    size_t found = carets.count;
+#pragma GCC unroll 8
+    for (size_t i = 0; i < blocks::kUnits; ++i) {
+        const UnitBytes entity = 0 - UnitBytes{(entities >> (2 * i) & 1) != 0};
+        const UnitBytes wanted = 0 - UnitBytes{i < count};
+        const UnitBytes lane = bytes[i] | UnitBytes{lengths[i]} << 56;
+        const UnitBytes put = (kAsciiBytes[unit[i] & 0x7F] & entity) | (lane & ~entity);
+        places[found] = static_cast<uint32_t>(out - carets.start);
+        found += caretUnits >> (2 * i) & 1;
+        std::memcpy(out, &put, sizeof put);
+        out += (put >> 56) & wanted;
     }
+    carets.count = found;
     return out;
 }
 
-// Copies `text` to `out` with " & < > replaced by their entities, noting in
-// `carets` where each "^" lands; answers the end of the copy. Eight units
-// without any of them are copied at once.
-char16_t* EscapeNotingCarets(char16_t* out, std::u16string_view text, std::vector<size_t>& carets) {
-    char16_t* const start = out;
+// The last `count` units before `end` (fewer than eight, at least one) as a
+// block, the rest of it zeros. Only the text's own units are read, from
+// `begin` on.
+inline __m128i LastUnits(const char16_t* begin, const char16_t* end, size_t count) {
+    if (static_cast<size_t>(end - begin) < blocks::kUnits) {
+        alignas(16) char16_t units[blocks::kUnits] = {};
+        std::memcpy(units, begin, count * sizeof(char16_t));
+        return blocks::Load(units);
+    }
+    // The last block shifted down, in general registers: a block stored and
+    // loaded again at another offset would wait for the store.
+    __extension__ using Units128 = unsigned __int128;
+    Units128 block;
+    std::memcpy(&block, end - blocks::kUnits, sizeof block);
+    block >>= 16 * (blocks::kUnits - count);
+    return _mm_set_epi64x(static_cast<long long>(static_cast<uint64_t>(block >> 64)),
+                          static_cast<long long>(static_cast<uint64_t>(block)));
+}
+#endif
+
+// Writes the bytes of `text` escaped at `out`, which has room for
+// kMostBytesPerUnit bytes a unit and kSlackBytes more, noting its "^";
+// answers the end, and whether a surrogate was among the units. Eight units
+// go at once: as they are when they are ASCII without an entity or "^", else
+// together (PutBlock); the last few as a block of their own.
+char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bool& surrogates) {
     const char16_t* next = text.data();
     const char16_t* const end = next + text.size();
-    while (next != end) {
 #if BRAMTOLIX_UNIT_BLOCKS
-        if (static_cast<size_t>(end - next) >= blocks::kUnits) {
-            const __m128i block = blocks::Load(next);
-            const blocks::Mask stops = blocks::UnitsEqualToAny<u'"', u'&', u'<', u'>', u'^'>(block);
-            blocks::Store(out, block);
-            const size_t plain = stops == 0 ? blocks::kUnits : blocks::UnitsBefore(stops);
-            next += plain;
-            out += plain;
-            if (stops == 0) continue;
+    blocks::Mask found = 0;
+    const auto putBlock = [&](__m128i block, size_t count) {
+        const blocks::Mask beyond = blocks::UnitsBeyondAscii(block);
+        const blocks::Mask marks = blocks::UnitsEqualToAny<u'"', u'&', u'<', u'>', u'^'>(block);
+        found |= blocks::Surrogates(block);
+        if ((beyond | marks) == 0) {
+            blocks::StoreAsBytes(out, block);
+            out += count;
+        } else {
+            out = PutBlock(out, block, count, carets);
         }
+    };
+    for (; static_cast<size_t>(end - next) >= blocks::kUnits; next += blocks::kUnits) {
+        putBlock(blocks::Load(next), blocks::kUnits);
+    }
+    if (next != end) {
+        const auto count = static_cast<size_t>(end - next);
+        putBlock(LastUnits(text.data(), end, count), count);
+    }
+    surrogates = found != 0;
+#else
+    bool found = false;
+    for (; next != end; ++next) {
+        found |= IsSurrogate(*next);
+        carets.places[carets.count] = static_cast<uint32_t>(out - carets.start);
+        carets.count += *next == u'^';
+        const UnitBytes bytes = BytesOfUnit(*next);
+        std::memcpy(out, &bytes, sizeof bytes);
+        out += bytes >> 56;
+    }
+    surrogates = found;
 #endif
-        const char16_t unit = *next++;
-        if (unit == u'^') carets.push_back(static_cast<size_t>(out - start));
-        if (unit >= 0x80 || kEntities[unit].empty()) {
-            *out++ = unit;
+    return out;
+}
+
+// Copies `count` bytes with "|" as "!" and CR and LF as spaces; answers the
+// end. Reads and writes whole blocks, so up to fifteen bytes past both ends.
+inline char* PutSeparated(char* out, const char* from, size_t count) {
+#if BRAMTOLIX_UNIT_BLOCKS
+    // The first block goes whatever the count: most pieces fit in it.
+    size_t at = 0;
+    do {
+        __m128i bytes = blocks::Load(from + at);
+        const __m128i bar = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('|'));
+        const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        bytes = Select(bar, _mm_set1_epi8('!'), bytes);
+        blocks::Store(out + at, Select(breaks, _mm_set1_epi8(' '), bytes));
+        at += blocks::kBytes;
+    } while (at < count);
+#else
+    for (size_t at = 0; at < count; ++at) {
+        const char byte = from[at];
+        out[at] = byte == '|' ? '!' : byte == '\r' || byte == '\n' ? ' ' : byte;
+    }
+#endif
+    return out + count;
+}
+
+inline char* PutSeparated(char* out, std::string_view bytes) {
+    return PutSeparated(out, bytes.data(), bytes.size());
+}
+
+// Writes `count` closing tags, eight bytes at a time.
+inline char* PutClosingTags(char* out, size_t count) {
+    static_assert(kClosingTag.size() < sizeof(UnitBytes));
+    constexpr UnitBytes kTag = BytesOf(kClosingTag);
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(out + i * kClosingTag.size(), &kTag, sizeof kTag);
+    return out + count * kClosingTag.size();
+}
+
+#if !BRAMTOLIX_UNIT_BLOCKS
+bool IsContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+#endif
+
+// Whether the bytes at `at` are a surrogate: ED A0 to ED BF, then one more.
+bool IsSurrogateAt(const char* at, const char* end, unsigned& value) {
+    if (end - at < 3 || static_cast<unsigned char>(at[0]) != 0xED ||
+        static_cast<unsigned char>(at[1]) < 0xA0) {
+        return false;
+    }
+    value = 0xD000 | (static_cast<unsigned char>(at[1]) & 0x3F) << 6 |
+            (static_cast<unsigned char>(at[2]) & 0x3F);
+    return true;
+}
+
+// The first byte ED from `from` on, or `end`; reads whole blocks, so up to
+// fifteen bytes past `end`.
+const char* FindSurrogateLead(const char* from, const char* end) {
+#if BRAMTOLIX_UNIT_BLOCKS
+    for (; from < end; from += blocks::kBytes) {
+        const blocks::Mask leads =
+            blocks::BytesEqualToAny<static_cast<char>(0xED)>(blocks::Load(from));
+        if (leads != 0) return std::min(from + blocks::FirstByte(leads), end);
+    }
+    return end;
+#else
+    return std::find(from, end, static_cast<char>(0xED));
+#endif
+}
+
+// Makes the surrogates among the bytes from `begin` to `end` UTF-8, in place:
+// a high one right before a low one as their code point, any other as
+// U+FFFD. Answers the new end; no other bytes change.
+char* JoinSurrogates(char* begin, char* end) {
+    char* out = begin;
+    for (const char* next = begin; next != end;) {
+        unsigned high = 0;
+        if (!IsSurrogateAt(next, end, high)) {
+            // Up to the next byte that may start one.
+            const char* const stretch = FindSurrogateLead(next + 1, end);
+            std::memmove(out, next, static_cast<size_t>(stretch - next));
+            out += stretch - next;
+            next = stretch;
             continue;
         }
-        const std::u16string_view entity = kEntities[unit];
-        std::memcpy(out, entity.data(), entity.size() * sizeof(char16_t));
-        out += entity.size();
+        unsigned low = 0;
+        if (IsHighSurrogate(static_cast<char16_t>(high)) && IsSurrogateAt(next + 3, end, low) &&
+            IsLowSurrogate(static_cast<char16_t>(low))) {
+            out = PutUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+            next += 6;
+        } else {
+            out = PutUtf8(out, 0xFFFD);
+            next += 3;
+        }
     }
     return out;
 }
@@ -180,46 +326,92 @@ void NameColumnUtf8::Append(std::string& out, std::u16string_view stored) {
 }
 
 void NameColumnUtf8::Put(LineBuffer& out, std::u16string_view stored) {
-    const std::u16string_view trimmed = TrimControls(stored);
-    // No pass changes the text before the first "^": it is escaped as it is written.
-    const size_t first = std::min(trimmed.find(u'^'), trimmed.size());
-    out.Done(PutColumn<true>(out.Room(kMostBytesPerUnit * first + kSlackBytes),
-                             trimmed.substr(0, first)));
-    if (first < trimmed.size()) {
-        EscapeAndFindCarets(trimmed.substr(first));
-        PutColoured(out);
-    }
+    Escape(TrimControls(stored));
+    const size_t columnStart = out.Size();
+    PutColoured(out);
+    if (surrogates_) out.Done(JoinSurrogates(out.At(columnStart), out.At(out.Size())));
 }
 
-void NameColumnUtf8::EscapeAndFindCarets(std::u16string_view trimmed) {
-    carets_.clear();
-    // A block of units is stored whole.
-    char16_t* const start = SpareRoom(kMostUnitsEscaped * trimmed.size() + blocks::kUnits);
-    TakeSpare(EscapeNotingCarets(start, trimmed, carets_));
+void NameColumnUtf8::Escape(std::u16string_view trimmed) {
+    if (carets_.size() < trimmed.size() + blocks::kUnits) {
+        carets_.resize(trimmed.size() + blocks::kUnits);
+    }
+    char* const start = SpareRoom(kMostBytesPerUnit * trimmed.size());
+    CaretPlaces carets{start, carets_.data()};
+    TakeSpare(EscapeToBytes(start, trimmed, carets, surrogates_));
+    caretCount_ = carets.count;
+    FindCodes();
+}
+
+inline NameColumnUtf8::Code NameColumnUtf8::CodeAt(size_t caret) const {
+    const size_t left = text_.size() - caret;
+#if BRAMTOLIX_UNIT_BLOCKS
+    // The units that start within the next 32 bytes (seven units take at most
+    // 21), one bit a byte; the code ends where the eighth starts.
+    static_assert(3 * (kColourCodeUnits + 1) <= 2 * blocks::kBytes);
+    const char* const at = text_.data() + caret;
+    const auto starts = [](__m128i bytes) {
+        const __m128i top2 = _mm_and_si128(bytes, _mm_set1_epi8(static_cast<char>(0xC0)));
+        return ~static_cast<blocks::Mask>(_mm_movemask_epi8(
+                   _mm_cmpeq_epi8(top2, _mm_set1_epi8(static_cast<char>(0x80))))) &
+               0xFFFF;
+    };
+    uint64_t units = starts(blocks::Load(at)) | starts(blocks::Load(at + blocks::kBytes)) << 16;
+    units &= (uint64_t{1} << std::min<size_t>(left, 2 * blocks::kBytes)) - 1;
+#pragma GCC unroll 6
+    for (size_t i = 0; i + 1 < kColourCodeUnits; ++i) units &= units - 1;
+    const bool whole = units != 0;
+    units &= units - 1;
+    return {units != 0 ? caret + static_cast<size_t>(std::countr_zero(units)) : text_.size(),
+            whole};
+#else
+    size_t end = caret;
+    size_t count = 0;
+    while (end < text_.size() && count < kColourCodeUnits) {
+        ++end;
+        ++count;
+        while (end < text_.size() && IsContinuation(text_[end])) ++end;
+    }
+    (void)left;
+    return {end, count == kColourCodeUnits};
+#endif
+}
+
+// Where the code of each "^" ends, worked out for all of them at once after
+// each change of the text, so that the waits for its bytes overlap; and
+// whether the last code is cut short, and so would reach into closing tags
+// put after the text.
+void NameColumnUtf8::FindCodes() {
+    if (codeEnds_.size() < caretCount_) codeEnds_.resize(caretCount_);
+    bool whole = true;
+    for (size_t k = 0; k < caretCount_; ++k) {
+        const Code code = CodeAt(carets_[k]);
+        codeEnds_[k] = static_cast<uint32_t>(code.end);
+        whole = code.whole;
+    }
+    lastCodeCut_ = !whole;
 }
 
 void NameColumnUtf8::PutColoured(LineBuffer& out) {
-    size_t start = 0;  // the first unit of text_ not written yet
+    size_t start = 0;  // the first byte of text_ not written yet
     size_t next = 0;   // the first of carets_ not passed yet
     size_t closers = 0;
-    while (next < carets_.size()) {
-        if (closers > 0 && carets_.back() + kColourCodeUnits > text_.size()) CloseInText(closers);
+    while (next < caretCount_) {
+        if (closers > 0 && lastCodeCut_) CloseInText(closers);
         const size_t first = carets_[next];
-        const std::u16string_view before = text_.substr(start, first - start);
-        const std::u16string_view code = text_.substr(first, kColourCodeUnits);
-        const std::u16string_view colour = code.substr(1);
-        const size_t restStart = first + code.size();
+        const size_t restStart = codeEnds_[next];
+        const std::string_view code = text_.substr(first, restStart - first);
         ++closers;
         size_t passed = next + 1;  // the "^" inside the code go with it
-        while (passed < carets_.size() && carets_[passed] < restStart) ++passed;
+        while (passed < caretCount_ && carets_[passed] < restStart) ++passed;
         const bool tagHoldsCaret = passed > next + 1;
 
-        char* at = out.Room(kMostBytesPerUnit * (before.size() + colour.size()) +
-                            kTagStartUtf8.size() + 1 + kSlackBytes);
-        at = PutColumn<false>(at, before);
+        char* at = out.Room(first - start + kTagStart.size() + code.size() + 2 * kSlackBytes);
+        at = PutSeparated(at, text_.data() + start, first - start);
         if (!tagHoldsCaret) {
-            at = std::copy(kTagStartUtf8.begin(), kTagStartUtf8.end(), at);
-            at = PutColumn<false>(at, colour);
+            std::memcpy(at, kTagStartBlock, sizeof kTagStartBlock);
+            at += kTagStart.size();
+            at = PutSeparated(at, code.substr(1));
             *at++ = '>';
         }
         out.Done(at);
@@ -228,60 +420,83 @@ void NameColumnUtf8::PutColoured(LineBuffer& out) {
             next = passed;
             continue;
         }
-        ReplaceRest(code, colour, restStart, passed, tagHoldsCaret);
+        ReplaceRest(code, next, passed, tagHoldsCaret);
         start = 0;
         next = 0;
     }
-    const std::u16string_view rest = text_.substr(start);
-    char* at =
-        out.Room(kMostBytesPerUnit * rest.size() + closers * kClosingTagUtf8.size() + kSlackBytes);
-    at = PutColumn<false>(at, rest);
-    for (; closers > 0; --closers)
-        at = std::copy(kClosingTagUtf8.begin(), kClosingTagUtf8.end(), at);
-    out.Done(at);
+    const size_t rest = text_.size() - start;
+    char* at = out.Room(rest + closers * kClosingTag.size() + 2 * kSlackBytes);
+    at = PutSeparated(at, text_.data() + start, rest);
+    out.Done(PutClosingTags(at, closers));
 }
 
 // The closing tags counted so far become the end of the text.
 void NameColumnUtf8::CloseInText(size_t& closers) {
-    char16_t* out = SpareRoom(text_.size() + closers * kClosingTag.size());
+    char* out = SpareRoom(text_.size() + closers * kClosingTag.size());
     out = std::copy(text_.begin(), text_.end(), out);
     for (; closers > 0; --closers) out = std::copy(kClosingTag.begin(), kClosingTag.end(), out);
     TakeSpare(out);
+    FindCodes();
 }
 
-bool NameColumnUtf8::Recurs(std::u16string_view code, size_t fromCaret) const {
-    return std::any_of(carets_.begin() + static_cast<std::ptrdiff_t>(fromCaret), carets_.end(),
-                       [&](size_t at) { return text_.substr(at, code.size()) == code; });
+bool NameColumnUtf8::Recurs(std::string_view code, size_t fromCaret) const {
+    const auto begin = carets_.begin();
+    return std::any_of(begin + static_cast<std::ptrdiff_t>(fromCaret),
+                       begin + static_cast<std::ptrdiff_t>(caretCount_),
+                       [&](size_t at) { return StartsWith(at, code); });
+}
+
+// Whether text_ holds `code` from `at` on; the bytes are compared as two
+// blocks.
+bool NameColumnUtf8::StartsWith(size_t at, std::string_view code) const {
+    if (text_.size() - at < code.size()) return false;
+#if BRAMTOLIX_UNIT_BLOCKS
+    const auto same = [&](size_t offset) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(
+            blocks::Load(text_.data() + at + offset), blocks::Load(code.data() + offset))));
+    };
+    const uint32_t equal = same(0) | same(blocks::kBytes) << 16;
+    const uint32_t wanted = code.size() >= 32 ? ~uint32_t{0} : (uint32_t{1} << code.size()) - 1;
+    return (equal & wanted) == wanted;
+#else
+    return text_.substr(at, code.size()) == code;
+#endif
 }
 
 // The text after the code with every copy of it replaced by its tag, left to
 // right and not overlapping, and before it the tag itself where it holds a
 // "^" and so is not written yet. The "^" of the new text are those of its
-// tags and those left between the copies.
-void NameColumnUtf8::ReplaceRest(std::u16string_view code, std::u16string_view colour,
-                                 size_t restStart, size_t fromCaret, bool tagHoldsCaret) {
-    const size_t tagUnits = kTagStart.size() + colour.size() + 1;
-    const size_t mostCopies = carets_.size() - fromCaret;
-    char16_t* const start = SpareRoom(tagUnits * (mostCopies + 1) + (text_.size() - restStart));
-    char16_t* out = start;
-    spareCarets_.clear();
+// tags (the code's own after its first, carets_ from `firstCaret` + 1 up to
+// `fromCaret`) and those left between the copies.
+void NameColumnUtf8::ReplaceRest(std::string_view code, size_t firstCaret, size_t fromCaret,
+                                 bool tagHoldsCaret) {
+    const size_t codeStart = carets_[firstCaret];
+    const size_t restStart = codeStart + code.size();
+    const std::string_view colour = code.substr(1);
+    const size_t tagBytes = kTagStart.size() + colour.size() + 1;
+    const size_t mostCopies = caretCount_ - fromCaret;
+    char* const start = SpareRoom(tagBytes * (mostCopies + 1) + (text_.size() - restStart));
+    char* out = start;
+    if (spareCarets_.size() < carets_.size()) spareCarets_.resize(carets_.size());
+    size_t count = 0;
     const auto putTag = [&] {
-        for (size_t at = 0; at < colour.size(); ++at) {
-            if (colour[at] == u'^') {
-                spareCarets_.push_back(static_cast<size_t>(out - start) + kTagStart.size() + at);
-            }
+        const auto tagStart = static_cast<size_t>(out - start);
+        for (size_t inCode = firstCaret + 1; inCode < fromCaret; ++inCode) {
+            spareCarets_[count++] = static_cast<uint32_t>(tagStart + kTagStart.size() +
+                                                          carets_[inCode] - codeStart - 1);
         }
         out = std::copy(kTagStart.begin(), kTagStart.end(), out);
         out = std::copy(colour.begin(), colour.end(), out);
-        *out++ = u'>';
+        *out++ = '>';
     };
     if (tagHoldsCaret) putTag();
     size_t copied = restStart;
-    for (size_t caret = fromCaret; caret < carets_.size(); ++caret) {
+    for (size_t caret = fromCaret; caret < caretCount_; ++caret) {
         const size_t at = carets_[caret];
         if (at < copied) continue;  // inside a copy just replaced
-        if (text_.substr(at, code.size()) != code) {
-            spareCarets_.push_back(static_cast<size_t>(out - start) + (at - copied));
+        if (!StartsWith(at, code)) {
+            spareCarets_[count++] =
+                static_cast<uint32_t>(static_cast<size_t>(out - start) + (at - copied));
             continue;
         }
         out = std::copy(text_.begin() + static_cast<std::ptrdiff_t>(copied),
@@ -291,19 +506,22 @@ void NameColumnUtf8::ReplaceRest(std::u16string_view code, std::u16string_view c
     }
     out = std::copy(text_.begin() + static_cast<std::ptrdiff_t>(copied), text_.end(), out);
     carets_.swap(spareCarets_);
+    caretCount_ = count;
     TakeSpare(out);
+    FindCodes();
 }
 
-char16_t* NameColumnUtf8::SpareRoom(size_t units) {
-    if (spare_.size() < units) spare_.resize(2 * units);
+// Room for `bytes`, and kSlackBytes more.
+char* NameColumnUtf8::SpareRoom(size_t bytes) {
+    if (spare_.size() < bytes + kSlackBytes) spare_.resize(2 * bytes + kSlackBytes);
     return spare_.data();
 }
 
-// The text written in the spare units, up to `end`, becomes text_.
-void NameColumnUtf8::TakeSpare(const char16_t* end) {
+// The bytes written in the spare room, up to `end`, become text_.
+void NameColumnUtf8::TakeSpare(const char* end) {
     const auto length = static_cast<size_t>(end - spare_.data());
     current_.swap(spare_);
-    text_ = std::u16string_view(current_.data(), length);
+    text_ = std::string_view(current_.data(), length);
 }
 
 }  // namespace bramtolix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,21 +21,37 @@ class NameColumnUtf8 {
     void Append(std::string& out, std::u16string_view stored);
 
   private:
-    void EscapeAndFindCarets(std::u16string_view trimmed);
-    void PutColoured(LineBuffer& out);
-    void CloseInText(size_t& closers);
-    bool Recurs(std::u16string_view code, size_t fromCaret) const;
-    void ReplaceRest(std::u16string_view code, std::u16string_view colour, size_t restStart,
-                     size_t fromCaret, bool tagHoldsCaret);
-    char16_t* SpareRoom(size_t units);
-    void TakeSpare(const char16_t* end);
+    // Where a colour code that starts at a "^" of the text ends, and whether
+    // it has all its seven units (else it runs to the end of the text).
+    struct Code {
+        size_t end = 0;
+        bool whole = false;
+    };
 
-    std::u16string_view text_;    // the name as the colour-code passes leave it
-    std::vector<size_t> carets_;  // where text_ holds "^", in order
-    // The units behind text_ and the next text, grown as names need.
-    std::u16string current_;
-    std::u16string spare_;
-    std::vector<size_t> spareCarets_;
+    void Escape(std::u16string_view trimmed);
+    void FindCodes();
+    void PutColoured(LineBuffer& out);
+    Code CodeAt(size_t caret) const;
+    void CloseInText(size_t& closers);
+    bool Recurs(std::string_view code, size_t fromCaret) const;
+    bool StartsWith(size_t at, std::string_view code) const;
+    void ReplaceRest(std::string_view code, size_t firstCaret, size_t fromCaret,
+                     bool tagHoldsCaret);
+    char* SpareRoom(size_t bytes);
+    void TakeSpare(const char* end);
+
+    // The name as the colour-code passes leave it, each UTF-16 unit as its
+    // own one to three bytes (UnitBytes in the .cpp file).
+    std::string_view text_;
+    bool surrogates_ = false;       // whether text_ holds a unit of a surrogate pair
+    std::vector<uint32_t> carets_;  // where text_ holds "^", in order, the first caretCount_
+    size_t caretCount_ = 0;
+    std::vector<uint32_t> codeEnds_;  // where the code of each "^" ends
+    bool lastCodeCut_ = false;        // the last "^" starts a code of fewer than seven units
+    // The bytes behind text_ and the next text, grown as names need.
+    std::vector<char> current_;
+    std::vector<char> spare_;
+    std::vector<uint32_t> spareCarets_;
     LineBuffer scratch_;  // for Append
 };
 

@@ -83,6 +83,13 @@ inline Mask UnitsBeyondAscii(__m128i units) {
     return ~ascii & 0xFFFF;
 }
 
+// The units from U+D800 to U+DFFF, the halves of surrogate pairs.
+inline Mask Surrogates(__m128i units) {
+    const __m128i top = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
+    return static_cast<Mask>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)))));
+}
+
 // The units before the first that `mask` marks (`mask` is not 0).
 inline size_t UnitsBefore(Mask mask) {
     return static_cast<size_t>(std::countr_zero(mask)) / 2;
