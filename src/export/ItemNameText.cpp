@@ -31,7 +31,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+
+#include "UnitBlocks.h"
 
 namespace bramtolix {
 
@@ -174,7 +177,23 @@ std::u16string DisplayName(std::u16string_view stored) {
     return names.Name(stored);
 }
 
+// A name's first and last eight units are looked at at once: when each block
+// holds a unit past U+0020, what goes is counted from its mask, without a
+// loop.
 std::u16string_view TrimControls(std::u16string_view text) {
+#if BRAMTOLIX_UNIT_BLOCKS
+    if (text.size() >= blocks::kUnits) {
+        const blocks::Mask front = blocks::UnitsUpToSpace(blocks::Load(text.data()));
+        const blocks::Mask back =
+            blocks::UnitsUpToSpace(blocks::Load(text.data() + text.size() - blocks::kUnits));
+        constexpr blocks::Mask kAll = 0xFFFF;
+        if (front != kAll && back != kAll) {
+            const auto leading = static_cast<size_t>(std::countr_one(front)) / 2;
+            const auto trailing = static_cast<size_t>(std::countl_one(back << 16)) / 2;
+            return text.substr(leading, text.size() - leading - trailing);
+        }
+    }
+#endif
     while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
     while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
     return text;

@@ -41,7 +41,8 @@ namespace bramtolix {
 
 namespace {
 
-constexpr size_t kColourCodeUnits = 7;  // "^" and six units of colour
+constexpr size_t kColourCodeUnits = 7;                      // "^" and six units of colour
+constexpr size_t kMostCaretsInCode = kColourCodeUnits - 1;  // after its own
 constexpr std::string_view kTagStart = "<font color=#";
 // The tag's start with room to be copied as one block.
 alignas(16) constexpr char kTagStartBlock[16] = "<font color=#";
@@ -248,13 +249,31 @@ inline char* PutSeparated(char* out, std::string_view bytes) {
     return PutSeparated(out, bytes.data(), bytes.size());
 }
 
-// Writes `count` closing tags, eight bytes at a time.
+// Writes `count` closing tags, eight bytes at a time; the first four whatever
+// the count, since a name seldom holds more colour codes.
 inline char* PutClosingTags(char* out, size_t count) {
     static_assert(kClosingTag.size() < sizeof(UnitBytes));
+    static_assert(4 * kClosingTag.size() + 1 <= kSlackBytes);
     constexpr UnitBytes kTag = BytesOf(kClosingTag);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < 4; ++i) std::memcpy(out + i * kClosingTag.size(), &kTag, sizeof kTag);
+    for (size_t i = 4; i < count; ++i)
         std::memcpy(out + i * kClosingTag.size(), &kTag, sizeof kTag);
     return out + count * kClosingTag.size();
+}
+
+// Copies `count` bytes sixteen at a time, so up to fifteen past both ends;
+// the first block whatever the count.
+inline char* PutCopy(char* out, const char* from, size_t count) {
+#if BRAMTOLIX_UNIT_BLOCKS
+    size_t at = 0;
+    do {
+        blocks::Store(out + at, blocks::Load(from + at));
+        at += blocks::kBytes;
+    } while (at < count);
+    return out + count;
+#else
+    return std::copy(from, from + count, out);
+#endif
 }
 
 #if !BRAMTOLIX_UNIT_BLOCKS
@@ -378,18 +397,28 @@ inline NameColumnUtf8::Code NameColumnUtf8::CodeAt(size_t caret) const {
 }
 
 // Where the code of each "^" ends, worked out for all of them at once after
-// each change of the text, so that the waits for its bytes overlap; and
-// whether the last code is cut short, and so would reach into closing tags
-// put after the text.
+// each change of the text, four at a time, so that the waits for its bytes
+// overlap; and whether the last code is cut short, and so would reach into
+// closing tags put after the text. The places of the "^" are followed by
+// kMostCaretsInCode places past the end of the text.
 void NameColumnUtf8::FindCodes() {
-    if (codeEnds_.size() < caretCount_) codeEnds_.resize(caretCount_);
-    bool whole = true;
-    for (size_t k = 0; k < caretCount_; ++k) {
-        const Code code = CodeAt(carets_[k]);
-        codeEnds_[k] = static_cast<uint32_t>(code.end);
-        whole = code.whole;
+    constexpr size_t kAtOnce = 4;
+    const size_t rounded = (caretCount_ + kAtOnce - 1) / kAtOnce * kAtOnce;
+    if (codeEnds_.size() < rounded) codeEnds_.resize(rounded);
+    bool whole = true;  // the last code's
+    for (size_t k = 0; k < rounded; k += kAtOnce) {
+#pragma GCC unroll 4
+        for (size_t i = 0; i < kAtOnce; ++i) {
+            const bool caret = k + i < caretCount_;
+            // Past the last "^", the text's start stands in; its code is not used.
+            const Code code = CodeAt(caret ? carets_[k + i] : 0);
+            codeEnds_[k + i] = static_cast<uint32_t>(code.end);
+            whole = caret ? code.whole : whole;
+        }
     }
     lastCodeCut_ = !whole;
+    std::fill_n(carets_.begin() + static_cast<std::ptrdiff_t>(caretCount_), kMostCaretsInCode,
+                UINT32_MAX);
 }
 
 void NameColumnUtf8::PutColoured(LineBuffer& out) {
@@ -402,8 +431,11 @@ void NameColumnUtf8::PutColoured(LineBuffer& out) {
         const size_t restStart = codeEnds_[next];
         const std::string_view code = text_.substr(first, restStart - first);
         ++closers;
-        size_t passed = next + 1;  // the "^" inside the code go with it
-        while (passed < caretCount_ && carets_[passed] < restStart) ++passed;
+        // The "^" inside the code go with it, counted without a jump: the
+        // places past the last "^" lie past the text.
+        size_t passed = next + 1;
+#pragma GCC unroll 6
+        for (size_t i = 1; i <= kMostCaretsInCode; ++i) passed += carets_[next + i] < restStart;
         const bool tagHoldsCaret = passed > next + 1;
 
         char* at = out.Room(first - start + kTagStart.size() + code.size() + 2 * kSlackBytes);
@@ -433,8 +465,8 @@ void NameColumnUtf8::PutColoured(LineBuffer& out) {
 // The closing tags counted so far become the end of the text.
 void NameColumnUtf8::CloseInText(size_t& closers) {
     char* out = SpareRoom(text_.size() + closers * kClosingTag.size());
-    out = std::copy(text_.begin(), text_.end(), out);
-    for (; closers > 0; --closers) out = std::copy(kClosingTag.begin(), kClosingTag.end(), out);
+    out = PutClosingTags(PutCopy(out, text_.data(), text_.size()), closers);
+    closers = 0;
     TakeSpare(out);
     FindCodes();
 }
@@ -485,8 +517,8 @@ void NameColumnUtf8::ReplaceRest(std::string_view code, size_t firstCaret, size_
             spareCarets_[count++] = static_cast<uint32_t>(tagStart + kTagStart.size() +
                                                           carets_[inCode] - codeStart - 1);
         }
-        out = std::copy(kTagStart.begin(), kTagStart.end(), out);
-        out = std::copy(colour.begin(), colour.end(), out);
+        std::memcpy(out, kTagStartBlock, sizeof kTagStartBlock);
+        out = PutCopy(out + kTagStart.size(), colour.data(), colour.size());
         *out++ = '>';
     };
     if (tagHoldsCaret) putTag();
@@ -499,12 +531,11 @@ void NameColumnUtf8::ReplaceRest(std::string_view code, size_t firstCaret, size_
                 static_cast<uint32_t>(static_cast<size_t>(out - start) + (at - copied));
             continue;
         }
-        out = std::copy(text_.begin() + static_cast<std::ptrdiff_t>(copied),
-                        text_.begin() + static_cast<std::ptrdiff_t>(at), out);
+        out = PutCopy(out, text_.data() + copied, at - copied);
         putTag();
         copied = at + code.size();
     }
-    out = std::copy(text_.begin() + static_cast<std::ptrdiff_t>(copied), text_.end(), out);
+    out = PutCopy(out, text_.data() + copied, text_.size() - copied);
     carets_.swap(spareCarets_);
     caretCount_ = count;
     TakeSpare(out);

@@ -90,6 +90,12 @@ inline Mask Surrogates(__m128i units) {
         _mm_movemask_epi8(_mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800)))));
 }
 
+// The units up to U+0020.
+inline Mask UnitsUpToSpace(__m128i units) {
+    const __m128i above = _mm_subs_epu16(units, _mm_set1_epi16(u' '));
+    return static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())));
+}
+
 // The units before the first that `mask` marks (`mask` is not 0).
 inline size_t UnitsBefore(Mask mask) {
     return static_cast<size_t>(std::countr_zero(mask)) / 2;

@@ -67,6 +67,31 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
         {u"^ab\r\ncdX", u"<font color=#ab  cd>X</font>"},
         // a code with CR and one with LF are two codes: two passes
         {u"^a\rbcdeX^a\nbcdeY", u"<font color=#a bcde>X<font color=#a bcde>Y</font></font>"},
+        // names of a block of eight units and more: padding counted at both
+        // ends, a first or last block of nothing but padding, entities and "^"
+        // among other scripts, a colour of nothing but "^"
+        {u"  Long name\t ", u"Long name"},
+        {u"\t\t\t\t\t\t\t\t\t\tA very long name", u"A very long name"},
+        {u"A very long name\r\n\r\n\r\n\r\n\r\n", u"A very long name"},
+        {u"\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a", u""},
+        {u"Меч<剑>&\"Щит\" ^ff0000龍|Зелье^00ff00&amp;",
+         u"Меч&lt;剑&gt;&amp;&quot;Щит&quot; <font color=#ff0000>龍!Зелье"
+         u"<font color=#00ff00>&amp;amp;</font></font>"},
+        {u"^^^^^^^^X^^^^^^^^Y",
+         u"<font color=#<font color=#<font color=#<font color=#<font color=#<font color=#"
+         u"<font color=#>>>>>>><font color=#X<font> color=#<font color=#<font color=#"
+         u"<font color=#<font color=#<font color=#<font color=#>>>>>>><font color=#Y</fon>t>"
+         u"</font></font></font></font></font></font></font></font>"},
+        // a pair across two blocks of units, pairs and lone halves in long
+        // names: a pair is one character, a lone half U+FFFD; a lone half and
+        // U+FFFD itself are two codes; U+D7FF is no surrogate
+        {u"1234567\xD83D\xDE00 name", u"1234567\xD83D\xDE00 name"},
+        {u"name \xDE00\xD83D and \xD83D", u"name \xDE00\xD83D and \xD83D"},
+        {u"^a\xD800"
+         u"bcdeX^a\uFFFDbcdeY",
+         u"<font color=#a\xD800"
+         u"bcde>X<font color=#a\uFFFDbcde>Y</font></font>"},
+        {u"Long \uD7FF\uE000 name", u"Long \uD7FF\uE000 name"},
     };
     DisplayNames names;  // one object for all, as in an export
     for (const TextCase& c : cases) {
