@@ -90,6 +90,14 @@ constexpr bool IsSurrogate(char16_t unit) {
     return (unit & 0xF800) == 0xD800;
 }
 
+// Where Escape notes the places of the "^" it writes: one place a unit and a
+// block more, whether the unit is a "^" or not; only those of "^" are counted.
+struct CaretPlaces {
+    const char* start;  // of the bytes written
+    uint32_t* places;
+    size_t count = 0;
+};
+
 #if BRAMTOLIX_UNIT_BLOCKS
 inline __m128i Select(__m128i mask, __m128i ifSet, __m128i otherwise) {
     return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
@@ -115,13 +123,17 @@ inline __m128i LaneBytes(__m128i units, __m128i& lengths) {
     return Select(beyondTwo, three, Select(beyondOne, two, units));
 }
 
-// Where Escape notes the places of the "^" it writes: one place a unit and a
-// block more, whether the unit is a "^" or not; only those of "^" are counted.
-struct CaretPlaces {
-    const char* start;  // of the bytes written
-    uint32_t* places;
-    size_t count = 0;
-};
+// The place of the first "^" in `text`, or its size when it holds none.
+size_t FindCaret(std::u16string_view text) {
+    size_t at = 0;
+#if BRAMTOLIX_UNIT_BLOCKS
+    for (; text.size() - at >= blocks::kUnits; at += blocks::kUnits) {
+        const blocks::Mask carets = blocks::UnitsEqualToAny<u'^'>(blocks::Load(text.data() + at));
+        if (carets != 0) return at + blocks::UnitsBefore(carets);
+    }
+#endif
+    return std::min(text.find(u'^', at), text.size());
+}
 
 // The bytes of the first `count` of eight units, worked out together, noting
 // the places of their "^"; an ASCII unit's entity is taken from the table in
@@ -177,17 +189,37 @@ inline __m128i LastUnits(const char16_t* begin, const char16_t* end, size_t coun
 }
 #endif
 
+// A separator of the catalogue as the column writes it: "!" for "|", a space
+// for CR and LF; any other unit as it is.
+constexpr char16_t WithoutSeparator(char16_t unit) {
+    return unit == u'|' ? u'!' : unit == u'\r' || unit == u'\n' ? u' ' : unit;
+}
+
+#if BRAMTOLIX_UNIT_BLOCKS
+inline __m128i WithoutSeparators(__m128i units) {
+    const __m128i bar = _mm_cmpeq_epi16(units, _mm_set1_epi16(u'|'));
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r')),
+                                        _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\n')));
+    units = Select(bar, _mm_set1_epi16(u'!'), units);
+    return Select(breaks, _mm_set1_epi16(u' '), units);
+}
+#endif
+
 // Writes the bytes of `text` escaped at `out`, which has room for
 // kMostBytesPerUnit bytes a unit and kSlackBytes more, noting its "^";
-// answers the end, and whether a surrogate was among the units. Eight units
-// go at once: as they are when they are ASCII without an entity or "^", else
-// together (PutBlock); the last few as a block of their own.
+// answers the end, and whether a surrogate was among the units. With
+// `Separators` the catalogue's separators are written as the column has them
+// too, for a name without "^", which is then done. Eight units go at once: as
+// they are when they are ASCII without an entity or "^", else together
+// (PutBlock); the last few as a block of their own.
+template <bool Separators>
 char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bool& surrogates) {
     const char16_t* next = text.data();
     const char16_t* const end = next + text.size();
 #if BRAMTOLIX_UNIT_BLOCKS
     blocks::Mask found = 0;
     const auto putBlock = [&](__m128i block, size_t count) {
+        if constexpr (Separators) block = WithoutSeparators(block);
         const blocks::Mask beyond = blocks::UnitsBeyondAscii(block);
         const blocks::Mask marks = blocks::UnitsEqualToAny<u'"', u'&', u'<', u'>', u'^'>(block);
         found |= blocks::Surrogates(block);
@@ -209,10 +241,11 @@ char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bo
 #else
     bool found = false;
     for (; next != end; ++next) {
-        found |= IsSurrogate(*next);
+        const char16_t unit = Separators ? WithoutSeparator(*next) : *next;
+        found |= IsSurrogate(unit);
         carets.places[carets.count] = static_cast<uint32_t>(out - carets.start);
-        carets.count += *next == u'^';
-        const UnitBytes bytes = BytesOfUnit(*next);
+        carets.count += unit == u'^';
+        const UnitBytes bytes = BytesOfUnit(unit);
         std::memcpy(out, &bytes, sizeof bytes);
         out += bytes >> 56;
     }
@@ -345,19 +378,36 @@ void NameColumnUtf8::Append(std::string& out, std::u16string_view stored) {
 }
 
 void NameColumnUtf8::Put(LineBuffer& out, std::u16string_view stored) {
-    Escape(TrimControls(stored));
+    const std::u16string_view trimmed = TrimControls(stored);
     const size_t columnStart = out.Size();
-    PutColoured(out);
+    if (FindCaret(trimmed) == trimmed.size()) {
+        PutPlain(out, trimmed);
+    } else {
+        Escape(trimmed);
+        PutColoured(out);
+    }
     if (surrogates_) out.Done(JoinSurrogates(out.At(columnStart), out.At(out.Size())));
 }
 
+// A name without "^" goes straight to the column, in one pass.
+void NameColumnUtf8::PutPlain(LineBuffer& out, std::u16string_view trimmed) {
+    char* const start = out.Room(kMostBytesPerUnit * trimmed.size() + kSlackBytes);
+    CaretPlaces none{start, CaretRoom(trimmed.size())};
+    out.Done(EscapeToBytes<true>(start, trimmed, none, surrogates_));
+}
+
+uint32_t* NameColumnUtf8::CaretRoom(size_t units) {
+    // One place a unit and a block more (EscapeToBytes), and the places
+    // past the last "^" (FindCodes).
+    const size_t places = units + blocks::kUnits + kMostCaretsInCode;
+    if (carets_.size() < places) carets_.resize(places);
+    return carets_.data();
+}
+
 void NameColumnUtf8::Escape(std::u16string_view trimmed) {
-    if (carets_.size() < trimmed.size() + blocks::kUnits) {
-        carets_.resize(trimmed.size() + blocks::kUnits);
-    }
     char* const start = SpareRoom(kMostBytesPerUnit * trimmed.size());
-    CaretPlaces carets{start, carets_.data()};
-    TakeSpare(EscapeToBytes(start, trimmed, carets, surrogates_));
+    CaretPlaces carets{start, CaretRoom(trimmed.size())};
+    TakeSpare(EscapeToBytes<false>(start, trimmed, carets, surrogates_));
     caretCount_ = carets.count;
     FindCodes();
 }

@@ -28,6 +28,8 @@ class NameColumnUtf8 {
         bool whole = false;
     };
 
+    void PutPlain(LineBuffer& out, std::u16string_view trimmed);
+    uint32_t* CaretRoom(size_t units);
     void Escape(std::u16string_view trimmed);
     void FindCodes();
     void PutColoured(LineBuffer& out);
