@@ -23,28 +23,37 @@ namespace {
 // in the processor's cache when its records are taken from it.
 constexpr size_t kChunkBytes = 128 << 10;
 
-// Copies `length` bytes of a record from `offset` into `field`; what lies past
-// the record's end stays zero. The fields' usual lengths are copied as such,
-// which the compiler turns into a few wide moves.
-void CopyField(void* field, const unsigned char* record, int recordSize, int offset, int length) {
+// Copies the part of a field of `length` bytes at `offset` that the record
+// holds into `field`; what lies past the record's end stays zero.
+void CopyFieldPart(void* field, const unsigned char* record, int recordSize, int offset,
+                   int length) {
     const int available = std::clamp(recordSize - offset, 0, length);
-    if (available <= 0) return;
-    const unsigned char* from = record + offset;
-    switch (available) {
-        case 4:
-            std::memcpy(field, from, 4);
-            break;
+    if (available > 0) std::memcpy(field, record + offset, static_cast<size_t>(available));
+}
+
+// Copies a field of `Length` bytes at `offset` into `field`. A record nearly
+// always holds its fields whole, and a whole field's length is known here, so
+// the copy is a few wide moves in place.
+template <int Length>
+void CopyField(void* field, const unsigned char* record, int recordSize, int offset) {
+    if (recordSize - offset >= Length) [[likely]] {
+        std::memcpy(field, record + offset, Length);
+    } else {
+        CopyFieldPart(field, record, recordSize, offset, Length);
+    }
+}
+
+void CopyName(TElemList& record, const unsigned char* bytes, int recordSize,
+              const RecordShape& shape) {
+    switch (shape.nameBytes) {
         case 64:
-            std::memcpy(field, from, 64);
-            break;
-        case kIconBytes:
-            std::memcpy(field, from, kIconBytes);
+            CopyField<64>(record.name.data(), bytes, recordSize, shape.nameOffset);
             break;
         case 192:
-            std::memcpy(field, from, 192);
+            CopyField<192>(record.name.data(), bytes, recordSize, shape.nameOffset);
             break;
         default:
-            std::memcpy(field, from, static_cast<size_t>(available));
+            CopyFieldPart(record.name.data(), bytes, recordSize, shape.nameOffset, shape.nameBytes);
     }
 }
 
@@ -116,12 +125,12 @@ void FillRecord(TElemList& record, const RecordBlock& block, const unsigned char
     const int size = block.recordSize;
     const unsigned char* bytes =
         blockBytes + static_cast<size_t>(index) * static_cast<size_t>(size);
-    CopyField(&record.id, bytes, size, 0, sizeof record.id);
-    CopyField(record.name.data(), bytes, size, shape.nameOffset, shape.nameBytes);
+    CopyField<sizeof record.id>(&record.id, bytes, size, 0);
+    CopyName(record, bytes, size, shape);
     if (shape.iconOffset >= 0)
-        CopyField(record.icon.data(), bytes, size, shape.iconOffset, kIconBytes);
+        CopyField<kIconBytes>(record.icon.data(), bytes, size, shape.iconOffset);
     if (shape.showLevel) {
-        CopyField(&record.show_level, bytes, size, kShowLevelOffset, sizeof record.show_level);
+        CopyField<sizeof record.show_level>(&record.show_level, bytes, size, kShowLevelOffset);
     }
     record.list = static_cast<uint8_t>(block.list);
     record.numinlist = block.firstIndex + index;

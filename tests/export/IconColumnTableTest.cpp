@@ -74,5 +74,41 @@ TEST(IconColumnTable, GivesTheConvertersColumnForTextsOfManyCharacters) {
     }
 }
 
+// A lead byte at each place of texts up to three blocks long, in ASCII that is
+// lower-cased a block at a time: before a byte that makes a pair with it (also
+// across a block's end), before bytes that make none, and last. Each text is
+// a view on a longer buffer whose next byte would make a pair with a lead byte
+// there, so reading past the text's end shows as a pair.
+TEST(IconColumnTable, TakesALeadByteAtEveryPlaceOfABlockAndAtTheEnd) {
+    const struct {
+        const char* name;
+        char after;
+    } cases[] = {
+        {"a pair", '\xA1'},                    // B0 A1 is U+554A
+        {"a pair with 0x40", '@'},             // B0 40 is U+7645
+        {"a pair with a letter", 'Z'},         // no "Z" to lower-case there
+        {"a pair with \"|\"", '|'},            // no stand-in there
+        {"a pair of two lead bytes", '\xB0'},  // B0 B0 is U+978D
+        {"no pair: 0x7F", '\x7F'},
+        {"no pair: 0xFF", '\xFF'},
+        {"no pair: a tab, stood in for", '\t'},
+    };
+    CodePageDecoder decoder(936);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t length = 1; length <= 49; ++length) {
+            for (size_t place = 0; place < length; ++place) {
+                std::string buffer(length, 'A');
+                buffer[place] = '\xB0';
+                if (place + 1 < length) buffer[place + 1] = c.after;
+                buffer += '\xA1';
+                const std::string_view text(buffer.data(), length);
+                ASSERT_EQ(ColumnByTable(text), ColumnByConverter(decoder, text))
+                    << "length " << length << ", lead byte at " << place;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bramtolix
