@@ -446,25 +446,18 @@ inline NameColumnUtf8::Code NameColumnUtf8::CodeAt(size_t caret) const {
 #endif
 }
 
-// Where the code of each "^" ends, worked out for all of them at once after
-// each change of the text, four at a time, so that the waits for its bytes
-// overlap; and whether the last code is cut short, and so would reach into
-// closing tags put after the text. The places of the "^" are followed by
-// kMostCaretsInCode places past the end of the text.
+// Where the code of each "^" ends, worked out for all of them after each
+// change of the text, so that the waits for its bytes overlap; and whether the
+// last code is cut short, and so would reach into closing tags put after the
+// text. The places of the "^" are followed by kMostCaretsInCode places past
+// the end of the text.
 void NameColumnUtf8::FindCodes() {
-    constexpr size_t kAtOnce = 4;
-    const size_t rounded = (caretCount_ + kAtOnce - 1) / kAtOnce * kAtOnce;
-    if (codeEnds_.size() < rounded) codeEnds_.resize(rounded);
+    if (codeEnds_.size() < caretCount_) codeEnds_.resize(caretCount_);
     bool whole = true;  // the last code's
-    for (size_t k = 0; k < rounded; k += kAtOnce) {
-#pragma GCC unroll 4
-        for (size_t i = 0; i < kAtOnce; ++i) {
-            const bool caret = k + i < caretCount_;
-            // Past the last "^", the text's start stands in; its code is not used.
-            const Code code = CodeAt(caret ? carets_[k + i] : 0);
-            codeEnds_[k + i] = static_cast<uint32_t>(code.end);
-            whole = caret ? code.whole : whole;
-        }
+    for (size_t k = 0; k < caretCount_; ++k) {
+        const Code code = CodeAt(carets_[k]);
+        codeEnds_[k] = static_cast<uint32_t>(code.end);
+        whole = code.whole;
     }
     lastCodeCut_ = !whole;
     std::fill_n(carets_.begin() + static_cast<std::ptrdiff_t>(caretCount_), kMostCaretsInCode,
