@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ElemList.h"
+#include "ElementItems.h"
 #include "IconFileName.h"
 #include "ItemNameText.h"
 #include "ItemNamesExport.h"
@@ -17,11 +18,21 @@ namespace bramtolix {
 class CatalogueLines {
   public:
     void Put(LineBuffer& out, const TElemList& record);
+    // ... of a record's fields read in place (ElementItems.h) in list `list`.
+    void Put(LineBuffer& out, const CatalogueFields& fields, int list);
 
   private:
+    void Put(LineBuffer& out, uint32_t id, std::u16string_view storedName,
+             std::string_view storedIcon, int list);
+
     DisplayNames names_;
     IconFileNames icons_;
 };
+
+// A stored text field up to its first NUL (all of it when it holds none),
+// found a block at a time.
+std::u16string_view UpToNul(std::u16string_view field);
+std::string_view UpToNul(std::string_view field);
 
 // The record's stored name (StoredName in ElemList.h), its end found eight
 // units at a time.

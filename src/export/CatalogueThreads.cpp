@@ -56,6 +56,17 @@ void ReadAndBuild(CatalogueLines& lines, const ReadOnlyFile& elements, Job& job)
     if (job.bytes.size() < job.block.Bytes()) job.bytes.resize(job.block.Bytes());
     job.read = elements.ReadBlockAt(job.block.position, job.bytes.data(), job.block.Bytes());
     if (!job.read) return;
+    // The fields are read where they lie when they can be: a copy would be
+    // read again at once, before its writes have landed.
+    if (FieldsInPlace(job.block, job.bytes.data())) {
+        for (int32_t index = 0; index < job.block.count; ++index) {
+            const CatalogueFields fields = FieldsOf(job.block, job.bytes.data(), index);
+            lines.Put(job.lines, fields, job.block.list);
+            job.ids.push_back(fields.id);
+            job.ends.push_back(static_cast<uint32_t>(job.lines.Size()));
+        }
+        return;
+    }
     TElemList record;
     for (int32_t index = 0; index < job.block.count; ++index) {
         FillRecord(record, job.block, job.bytes.data(), index);

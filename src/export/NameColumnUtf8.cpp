@@ -10,6 +10,10 @@
 #include "UnitBlocks.h"
 #include "Utf.h"
 
+#if BRAMTOLIX_UNIT_BLOCKS
+#include <tmmintrin.h>
+#endif
+
 namespace bramtolix {
 
 // How the column is written:
@@ -169,6 +173,88 @@ inline char* PutBlock(char* out, __m128i units, size_t count, CaretPlaces& caret
     return out;
 }
 
+// Whether PutBlockShuffled may run: the processor has SSSE3, as nearly every
+// x86-64 one since 2006 has; without it PutBlock does all.
+bool shuffles = __builtin_cpu_supports("ssse3");
+
+// With SSSE3, four lanes of LaneBytes are packed together by one shuffle,
+// chosen by their byte counts: the index holds each lane's count less one,
+// its low bits in bits 0 to 3 and its high bits in bits 4 to 7 (as two
+// movemasks give them). For each index: the shuffle, where each lane's bytes
+// start, and the bytes of all four.
+struct LanePacking {
+    std::array<std::array<uint8_t, blocks::kBytes>, 256> shuffle{};
+    std::array<std::array<uint8_t, 4>, 256> laneStart{};
+    std::array<uint8_t, 256> bytes{};
+};
+constexpr LanePacking kLanePacking = [] {
+    LanePacking packing;
+    for (unsigned index = 0; index < 256; ++index) {
+        unsigned at = 0;
+        auto& shuffle = packing.shuffle[index];
+        shuffle.fill(0x80);  // a byte of zero
+        for (unsigned lane = 0; lane < 4; ++lane) {
+            const unsigned count = 1 + ((index >> lane) & 1) + 2 * ((index >> (4 + lane)) & 1);
+            packing.laneStart[index][lane] = static_cast<uint8_t>(at);
+            for (unsigned byte = 0; byte < count && byte < 3; ++byte) {
+                shuffle[at++] = static_cast<uint8_t>(4 * lane + byte);
+            }
+        }
+        packing.bytes[index] = static_cast<uint8_t>(at);
+    }
+    return packing;
+}();
+
+// The index of kLanePacking for four lanes' byte counts (1 to 3).
+inline unsigned PackingIndex(__m128i lengths) {
+    const __m128i less = _mm_sub_epi32(lengths, _mm_set1_epi32(1));
+    const auto low =
+        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(less, 31))));
+    const auto high =
+        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(less, 30))));
+    return low | high << 4;
+}
+
+// PutBlock for eight units without an entity, each half packed by one
+// shuffle; the places of "^" from where their lanes start.
+__attribute__((target("ssse3"))) char* PutBlockShuffled(char* out, __m128i units, size_t count,
+                                                        CaretPlaces& carets) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i firstLengths;
+    __m128i lastLengths;
+    const __m128i firstBytes = LaneBytes(_mm_unpacklo_epi16(units, zero), firstLengths);
+    const __m128i lastBytes = LaneBytes(_mm_unpackhi_epi16(units, zero), lastLengths);
+    const unsigned first = PackingIndex(firstLengths);
+    const unsigned last = PackingIndex(lastLengths);
+    const auto* const firstShuffle = kLanePacking.shuffle[first].data();
+    const auto* const lastShuffle = kLanePacking.shuffle[last].data();
+    const size_t firstBytesCount = kLanePacking.bytes[first];
+    blocks::Store(out, _mm_shuffle_epi8(firstBytes, blocks::Load(firstShuffle)));
+    blocks::Store(out + firstBytesCount, _mm_shuffle_epi8(lastBytes, blocks::Load(lastShuffle)));
+
+    // Where each lane starts, and the end after the first `count` lanes.
+    alignas(16) uint8_t starts[blocks::kUnits + 1];
+    for (size_t lane = 0; lane < 4; ++lane) {
+        starts[lane] = kLanePacking.laneStart[first][lane];
+        starts[4 + lane] =
+            static_cast<uint8_t>(firstBytesCount + kLanePacking.laneStart[last][lane]);
+    }
+    starts[blocks::kUnits] = static_cast<uint8_t>(firstBytesCount + kLanePacking.bytes[last]);
+    const blocks::Mask caretUnits = blocks::UnitsEqualToAny<u'^'>(units);
+    if (caretUnits != 0) {
+        uint32_t* const places = carets.places;
+        size_t found = carets.count;
+        const auto base = static_cast<uint32_t>(out - carets.start);
+#pragma GCC unroll 8
+        for (size_t i = 0; i < blocks::kUnits; ++i) {
+            places[found] = base + starts[i];
+            found += caretUnits >> (2 * i) & 1;
+        }
+        carets.count = found;
+    }
+    return out + starts[count];
+}
+
 // The last `count` units before `end` (fewer than eight, at least one) as a
 // block, the rest of it zeros. Only the text's own units are read, from
 // `begin` on.
@@ -226,6 +312,8 @@ char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bo
         if ((beyond | marks) == 0) {
             blocks::StoreAsBytes(out, block);
             out += count;
+        } else if (shuffles && blocks::UnitsEqualToAny<u'"', u'&', u'<', u'>'>(block) == 0) {
+            out = PutBlockShuffled(out, block, count, carets);
         } else {
             out = PutBlock(out, block, count, carets);
         }
@@ -370,6 +458,17 @@ char* JoinSurrogates(char* begin, char* end) {
 }
 
 }  // namespace
+
+bool UseUnitShuffles(bool use) {
+#if BRAMTOLIX_UNIT_BLOCKS
+    const bool before = shuffles;
+    shuffles = use && __builtin_cpu_supports("ssse3");
+    return before;
+#else
+    (void)use;
+    return false;
+#endif
+}
 
 void NameColumnUtf8::Append(std::string& out, std::u16string_view stored) {
     scratch_.Clear();

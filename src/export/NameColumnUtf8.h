@@ -57,4 +57,9 @@ class NameColumnUtf8 {
     LineBuffer scratch_;  // for Append
 };
 
+// Whether the name column packs the bytes of eight units with the SSSE3 byte
+// shuffle where the processor has it, as it does by default; tests turn it
+// off to check the other way too. Answers the setting before.
+bool UseUnitShuffles(bool use);
+
 }  // namespace bramtolix

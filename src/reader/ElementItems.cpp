@@ -137,6 +137,35 @@ void FillRecord(TElemList& record, const RecordBlock& block, const unsigned char
     record.offset = block.position + int64_t{index} * size;
 }
 
+bool FieldsInPlace(const RecordBlock& block, const unsigned char* blockBytes) {
+    const RecordShape& shape = *block.shape;
+    const int size = block.recordSize;
+    const bool whole = size >= static_cast<int>(sizeof(uint32_t)) &&
+                       shape.nameOffset + shape.nameBytes <= size &&
+                       (shape.iconOffset < 0 || shape.iconOffset + kIconBytes <= size);
+    const bool aligned = size % 2 == 0 && shape.nameOffset % 2 == 0 && shape.nameBytes % 2 == 0 &&
+                         reinterpret_cast<uintptr_t>(blockBytes) % alignof(char16_t) == 0;
+    return whole && aligned;
+}
+
+CatalogueFields FieldsOf(const RecordBlock& block, const unsigned char* blockBytes, int32_t index) {
+    const RecordShape& shape = *block.shape;
+    const unsigned char* bytes =
+        blockBytes + static_cast<size_t>(index) * static_cast<size_t>(block.recordSize);
+    CatalogueFields fields;
+    std::memcpy(&fields.id, bytes, sizeof fields.id);
+    // The block's bytes were read from the file as they are: the name's units
+    // are looked at where they lie, on the two-byte boundary FieldsInPlace
+    // asks for.
+    fields.name = {reinterpret_cast<const char16_t*>(bytes + shape.nameOffset),
+                   static_cast<size_t>(shape.nameBytes) / sizeof(char16_t)};
+    if (shape.iconOffset >= 0) {
+        fields.icon = {reinterpret_cast<const char*>(bytes + shape.iconOffset),
+                       static_cast<size_t>(kIconBytes)};
+    }
+    return fields;
+}
+
 bool ExtractRecords(ReadOnlyFile& file, const ElementLayout& layout, RecordSink& sink,
                     MessageSink& messages, const ListSet* onlyLists) {
     const std::vector<RecordBlock> blocks = RecordBlocks(layout, onlyLists);

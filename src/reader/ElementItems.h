@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "ElemList.h"
@@ -66,6 +67,25 @@ std::vector<RecordBlock> RecordBlocks(const ElementLayout& layout,
 // as every record of the same list leaves it.
 void FillRecord(TElemList& record, const RecordBlock& block, const unsigned char* blockBytes,
                 int32_t index);
+
+// The fields the catalogue takes from a record, read where they lie in the
+// block's bytes: the ID, the name field's units and the icon field's bytes
+// (none when the list's records carry no icon), NULs and all, as FillRecord
+// would copy them.
+struct CatalogueFields {
+    uint32_t id = 0;
+    std::u16string_view name;
+    std::string_view icon;
+};
+
+// Whether the catalogue's fields of `block`'s records can be read in place:
+// each lies whole inside its record, and the name on a two-byte boundary
+// (`blockBytes` itself on one). Otherwise FillRecord copies them.
+bool FieldsInPlace(const RecordBlock& block, const unsigned char* blockBytes);
+
+// The catalogue's fields of record `index` of `block`, for a block whose
+// fields can be read in place; valid while `blockBytes` is.
+CatalogueFields FieldsOf(const RecordBlock& block, const unsigned char* blockBytes, int32_t index);
 
 // The extraction step on its own: reads the records of a scanned layout from
 // `file` and hands them to `sink`. A record that no longer lies inside the

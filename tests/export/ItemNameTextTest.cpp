@@ -94,13 +94,20 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
         {u"Long \uD7FF\uE000 name", u"Long \uD7FF\uE000 name"},
     };
     DisplayNames names;  // one object for all, as in an export
-    for (const TextCase& c : cases) {
-        SCOPED_TRACE(ToUtf8(c.in));
-        EXPECT_EQ(DisplayName(c.in), c.out);
-        EXPECT_EQ(names.Name(c.in), c.out);
-        std::string utf8 = "kept|";
-        names.AppendUtf8(utf8, c.in);
-        EXPECT_EQ(utf8, "kept|" + ToUtf8(c.out));
+    // The UTF-8 column packs units with SSSE3 shuffles where the processor
+    // has them, and without them elsewhere: both ways.
+    for (const bool shuffles : {true, false}) {
+        SCOPED_TRACE(shuffles ? "with shuffles" : "without shuffles");
+        const bool before = UseUnitShuffles(shuffles);
+        for (const TextCase& c : cases) {
+            SCOPED_TRACE(ToUtf8(c.in));
+            EXPECT_EQ(DisplayName(c.in), c.out);
+            EXPECT_EQ(names.Name(c.in), c.out);
+            std::string utf8 = "kept|";
+            names.AppendUtf8(utf8, c.in);
+            EXPECT_EQ(utf8, "kept|" + ToUtf8(c.out));
+        }
+        UseUnitShuffles(before);
     }
 }
 

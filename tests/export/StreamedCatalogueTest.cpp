@@ -7,6 +7,7 @@
 #include "ElementVersion.h"
 #include "ExportFixture.h"
 #include "ItemNamesExport.h"
+#include "ListKind.h"
 #include "ReadOnlyFile.h"
 #include "RecordingMessages.h"
 
@@ -94,6 +95,31 @@ TEST_F(StreamedCatalogueTest, AFileCutAfterTheScanStopsAtTheFirstBlockMissing) {
     EXPECT_FALSE(Stream([&] { fs::resize_file(Elements(), cut); }));
     EXPECT_EQ(messages_.Utf8(), std::vector<std::string>{"The file ends too early, list 4"});
     EXPECT_FALSE(fs::exists(Catalogue()));
+}
+
+// Version 27's list 124 ends its records inside the icon field: the icon is
+// what lies before the record's end, not the next record's bytes, whichever
+// way the export reads its records.
+TEST_F(StreamedCatalogueTest, AnIconCutShortByTheRecordsEndEndsThere) {
+    constexpr int kCutVersion = 27;
+    constexpr int kCutList = 124;
+    const RecordShape& shape = ShapeFields(ListKind(kCutList, kCutVersion));
+    ElementFileBuilder file(kCutVersion);
+    const auto iconBytes = static_cast<size_t>(file.RecordSize(kCutList) - shape.iconOffset);
+    ASSERT_LT(iconBytes, static_cast<size_t>(kIconBytes));
+    std::string expected;
+    for (char letter = 'A'; letter <= 'C'; ++letter) {
+        const uint32_t id = static_cast<uint32_t>(letter);
+        file.AddRecord(kCutList, file.Record(kCutList, id)
+                                     .Utf16At(shape.nameOffset, u"Cut")
+                                     .BytesAt(shape.iconOffset, std::string(iconBytes, letter)));
+        expected += std::to_string(id) + "|Cut|" +
+                    std::string(iconBytes, static_cast<char>(letter - 'A' + 'a')) + "|124\r\n";
+    }
+    file.WriteTo(Elements());
+
+    ASSERT_TRUE(Stream([] {}));
+    EXPECT_EQ(ReadFileBytes(Catalogue()), expected);
 }
 
 }  // namespace
