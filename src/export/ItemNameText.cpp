@@ -22,10 +22,11 @@
 //    the last pass began and count the "^" left; see there.
 // 2. DisplayNames::AppendUtf8 (the catalogue's UTF-8 column): NameColumnUtf8,
 //    which writes the column straight as UTF-8 and has a map of its own: a
-//    name without "^" in one pass through a table of what each unit becomes,
-//    a name with colour codes pass by pass from its escaped text, with the
-//    places of its "^" noted. It holds for the reason route 1 does, and
-//    because every piece it writes ends where no later step looks.
+//    name without "^" in one pass, escaped and encoded eight units at a time,
+//    a name with colour codes escaped first into bytes that hold its units one
+//    for one, then pass by pass from those bytes, with the places of its "^"
+//    noted. It holds for the reason route 1 does, and because every piece it
+//    writes ends where no later step looks.
 
 #include "ItemNameText.h"
 

@@ -17,19 +17,24 @@
 namespace bramtolix {
 
 // How the column is written:
-// - The trimmed name is escaped and turned into bytes first (Escape): each
+// - A name without "^" (FindCaret) is escaped, encoded and its separators
+//   replaced in one pass, straight into the catalogue.
+// - A name with "^" is escaped and turned into bytes first (Escape): each
 //   UTF-16 unit becomes its own one to three bytes, as UTF-8 writes a unit
 //   below U+10000, a surrogate too (as three bytes from ED A0 on, which UTF-8
 //   itself never holds). So the bytes hold the units one for one: a unit
 //   starts at every byte that is no continuation byte (80 to BF), and two
 //   runs of units are equal when their bytes are. The colour codes are taken
 //   from these bytes, seven units each.
+// - Either way eight units go at once (EscapeToBytes): ASCII that needs
+//   nothing as it is; other units each in a lane of its bytes (LaneBytes),
+//   the lanes packed by SSSE3 shuffles where the processor has them
+//   (PutBlockShuffled), else, and for entities, lane by lane (PutBlock).
 // - Each colour pass then writes out what no later pass can change: the text
 //   before its "^", and its tag when the colour holds no "^". A code starts
 //   with "^", so its other copies can only start at the "^" after it: when
 //   none of them is a copy and the tag holds no "^", the next pass goes on in
-//   the same text; otherwise the rest is rewritten and its "^" found anew. A
-//   name without "^" is written whole by the last step.
+//   the same text; otherwise the rest is rewritten, its "^" noted as it is.
 // - The closing tags are counted and written last. They become text only when
 //   a code, or a copy of it, could reach into them: when a "^" lies among the
 //   last six units of the text.
