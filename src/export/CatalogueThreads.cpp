@@ -233,8 +233,10 @@ std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const El
 
     std::optional<CatalogueLines> lines;  // for the jobs this thread builds
     const unsigned builderCount = BuilderCount();
-    // Enough blocks on their way that no builder waits for another.
-    std::vector<Job> jobs(std::min<size_t>(blocks.size(), 2 * builderCount + 2));
+    // Enough blocks on their way that no builder waits for another, nor runs
+    // out of work while this thread writes a block of lines (a megabyte takes
+    // the system about as long as building four blocks).
+    std::vector<Job> jobs(std::min<size_t>(blocks.size(), 4 * builderCount + 4));
     LineBuilders builders(elements, builderCount);  // stopped before the jobs go
     const auto takeBack = [&](size_t i) {
         Job& job = jobs[i % jobs.size()];

@@ -180,7 +180,13 @@ inline char* PutBlock(char* out, __m128i units, size_t count, CaretPlaces& caret
 
 // Whether PutBlockShuffled may run: the processor has SSSE3, as nearly every
 // x86-64 one since 2006 has; without it PutBlock does all.
-bool shuffles = __builtin_cpu_supports("ssse3");
+// The processor's features are read first: this runs among the static
+// constructors, in no set order with the one that reads them otherwise.
+bool HasShuffles() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
+bool shuffles = HasShuffles();
 
 // With SSSE3, four lanes of LaneBytes are packed together by one shuffle,
 // chosen by their byte counts: the index holds each lane's count less one,
@@ -467,7 +473,7 @@ char* JoinSurrogates(char* begin, char* end) {
 bool UseUnitShuffles(bool use) {
 #if BRAMTOLIX_UNIT_BLOCKS
     const bool before = shuffles;
-    shuffles = use && __builtin_cpu_supports("ssse3");
+    shuffles = use && HasShuffles();
     return before;
 #else
     (void)use;
