@@ -107,6 +107,18 @@ struct CaretPlaces {
     size_t count = 0;
 };
 
+// The place of the first "^" in `text`, or its size when it holds none.
+size_t FindCaret(std::u16string_view text) {
+    size_t at = 0;
+#if BRAMTOLIX_UNIT_BLOCKS
+    for (; text.size() - at >= blocks::kUnits; at += blocks::kUnits) {
+        const blocks::Mask carets = blocks::UnitsEqualToAny<u'^'>(blocks::Load(text.data() + at));
+        if (carets != 0) return at + blocks::UnitsBefore(carets);
+    }
+#endif
+    return std::min(text.find(u'^', at), text.size());
+}
+
 #if BRAMTOLIX_UNIT_BLOCKS
 inline __m128i Select(__m128i mask, __m128i ifSet, __m128i otherwise) {
     return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
@@ -130,18 +142,6 @@ inline __m128i LaneBytes(__m128i units, __m128i& lengths) {
     const __m128i beyondTwo = _mm_cmpgt_epi32(units, _mm_set1_epi32(0x7FF));
     lengths = _mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(1), beyondOne), beyondTwo);
     return Select(beyondTwo, three, Select(beyondOne, two, units));
-}
-
-// The place of the first "^" in `text`, or its size when it holds none.
-size_t FindCaret(std::u16string_view text) {
-    size_t at = 0;
-#if BRAMTOLIX_UNIT_BLOCKS
-    for (; text.size() - at >= blocks::kUnits; at += blocks::kUnits) {
-        const blocks::Mask carets = blocks::UnitsEqualToAny<u'^'>(blocks::Load(text.data() + at));
-        if (carets != 0) return at + blocks::UnitsBefore(carets);
-    }
-#endif
-    return std::min(text.find(u'^', at), text.size());
 }
 
 // The bytes of the first `count` of eight units, worked out together, noting
