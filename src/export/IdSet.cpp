@@ -1,5 +1,6 @@
 #include "IdSet.h"
 
+#include <new>
 #include <utility>
 
 namespace bramtolix {
@@ -25,8 +26,16 @@ int Log2(size_t powerOfTwo) {
 
 }  // namespace
 
+IdSet::Slots IdSet::FreeSlots(size_t count) {
+    Slots slots(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
+    if (!slots) throw std::bad_alloc();
+    return slots;
+}
+
 IdSet::IdSet(size_t expected)
-    : slots_(SlotCountFor(expected), 0), shift_(64 - Log2(slots_.size())) {}
+    : slots_(FreeSlots(SlotCountFor(expected))),
+      slotCount_(SlotCountFor(expected)),
+      shift_(64 - Log2(slotCount_)) {}
 
 // IDs of element files mostly run in sequence, so sixteen neighbouring IDs
 // share one run of slots (64 bytes of memory, not a slot apiece somewhere in
@@ -40,22 +49,24 @@ size_t IdSet::SlotOf(uint32_t id) const {
 
 bool IdSet::Insert(uint32_t id) {
     if (id == 0) return !std::exchange(hasZero_, true);
-    const size_t mask = slots_.size() - 1;
+    const size_t mask = slotCount_ - 1;
     for (size_t slot = SlotOf(id);; slot = (slot + 1) & mask) {
         if (slots_[slot] == id) return false;
         if (slots_[slot] != 0) continue;
         slots_[slot] = id;
-        if (++size_ * 2 > slots_.size()) Grow();
+        if (++size_ * 2 > slotCount_) Grow();
         return true;
     }
 }
 
 void IdSet::Grow() {
-    std::vector<uint32_t> old(SlotCountFor(slots_.size()), 0);
-    old.swap(slots_);
-    shift_ = 64 - Log2(slots_.size());
-    const size_t mask = slots_.size() - 1;
-    for (const uint32_t id : old) {
+    const size_t oldCount = slotCount_;
+    const Slots old = std::exchange(slots_, FreeSlots(SlotCountFor(oldCount)));
+    slotCount_ = SlotCountFor(oldCount);
+    shift_ = 64 - Log2(slotCount_);
+    const size_t mask = slotCount_ - 1;
+    for (size_t i = 0; i < oldCount; ++i) {
+        const uint32_t id = old[i];
         if (id == 0) continue;
         size_t slot = SlotOf(id);
         while (slots_[slot] != 0) slot = (slot + 1) & mask;

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace bramtolix {
 
@@ -18,7 +19,7 @@ class IdSet {
     // Asks the processor to fetch the memory that Insert(id) will look at.
     void Prefetch(uint32_t id) const {
 #if defined(__GNUC__)
-        __builtin_prefetch(slots_.data() + SlotOf(id));
+        __builtin_prefetch(slots_.get() + SlotOf(id));
 #endif
     }
 
@@ -26,9 +27,18 @@ class IdSet {
     void Grow();
     size_t SlotOf(uint32_t id) const;
 
+    struct Free {
+        void operator()(uint32_t* slots) const { std::free(slots); }
+    };
+    using Slots = std::unique_ptr<uint32_t[], Free>;
+    static Slots FreeSlots(size_t count);
+
     // 0 marks a free slot; the ID 0 is kept apart. Four bytes a slot keep the
-    // table small: fresh memory costs more than a probe.
-    std::vector<uint32_t> slots_;
+    // table small: fresh memory costs more than a probe. The table comes from
+    // calloc, which takes a large one from the system already zeroed: no
+    // page of it is touched before an ID lands there.
+    Slots slots_;
+    size_t slotCount_ = 0;
     bool hasZero_ = false;
     size_t size_ = 0;
     int shift_ = 0;
