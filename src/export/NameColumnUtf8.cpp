@@ -13,6 +13,14 @@
 #if BRAMTOLIX_UNIT_BLOCKS
 #include <tmmintrin.h>
 #endif
+#if BRAMTOLIX_WIDE_UNITS
+// GCC 12 takes the AVX-512 header's undefined vectors for uninitialised ones.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
 
 namespace bramtolix {
 
@@ -26,10 +34,16 @@ namespace bramtolix {
 //   starts at every byte that is no continuation byte (80 to BF), and two
 //   runs of units are equal when their bytes are. The colour codes are taken
 //   from these bytes, seven units each.
-// - Either way eight units go at once (EscapeToBytes): ASCII that needs
-//   nothing as it is; other units each in a lane of its bytes (LaneBytes),
-//   the lanes packed by SSSE3 shuffles where the processor has them
-//   (PutBlockShuffled), else, and for entities, lane by lane (PutBlock).
+// - Either way eight units go at once (EscapeToBytes), by the best route
+//   the processor has (UnitRoute):
+//   - with AVX-512, each unit in a 64-bit lane of its bytes, an entity's
+//     too, all eight packed by one compress (PutBlockWide), which also notes
+//     the bytes that start units, so that the codes' ends are found from
+//     those bits without reading the bytes again (FindCodesWide);
+//   - else ASCII that needs nothing as it is; other units each in a 32-bit
+//     lane of its bytes (LaneBytes), the lanes packed by SSSE3 shuffles
+//     where the processor has them (PutBlockShuffled), else, and for
+//     entities, lane by lane (PutBlock).
 // - Each colour pass then writes out what no later pass can change: the text
 //   before its "^", and its tag when the colour holds no "^". A code starts
 //   with "^", so its other copies can only start at the "^" after it: when
@@ -57,7 +71,7 @@ constexpr std::string_view kTagStart = "<font color=#";
 alignas(16) constexpr char kTagStartBlock[16] = "<font color=#";
 constexpr std::string_view kClosingTag = "</font>";
 constexpr size_t kMostBytesPerUnit = 6;  // "&quot;"; three for a unit beyond ASCII
-constexpr size_t kSlackBytes = 32;
+constexpr size_t kSlackBytes = 64;
 
 // What Escape writes for a unit: up to seven bytes, lowest first, and their
 // count in the top byte.
@@ -71,14 +85,16 @@ constexpr UnitBytes BytesOf(std::string_view text) {
     return bytes;
 }
 
+// The entity of " & < >.
+constexpr std::string_view Entity(char16_t unit) {
+    return unit == u'"' ? "&quot;" : unit == u'&' ? "&amp;" : unit == u'<' ? "&lt;" : "&gt;";
+}
+
 // The ASCII units: the entities of " & < >, every other unit itself.
 constexpr std::array<UnitBytes, 0x80> kAsciiBytes = [] {
     std::array<UnitBytes, 0x80> table{};
     for (size_t unit = 0; unit < table.size(); ++unit) table[unit] = UnitBytes{1} << 56 | unit;
-    table['"'] = BytesOf("&quot;");
-    table['&'] = BytesOf("&amp;");
-    table['<'] = BytesOf("&lt;");
-    table['>'] = BytesOf("&gt;");
+    for (const char16_t unit : {u'"', u'&', u'<', u'>'}) table[unit] = BytesOf(Entity(unit));
     return table;
 }();
 
@@ -105,6 +121,9 @@ struct CaretPlaces {
     const char* start;  // of the bytes written
     uint32_t* places;
     size_t count = 0;
+    // Where the AVX-512 route notes a bit for each byte written that starts a
+    // unit, 64 a word; its first word zero.
+    uint64_t* unitStarts = nullptr;
 };
 
 // The place of the first "^" in `text`, or its size when it holds none.
@@ -118,6 +137,28 @@ size_t FindCaret(std::u16string_view text) {
 #endif
     return std::min(text.find(u'^', at), text.size());
 }
+
+// The best route the processor has: the compress where it has AVX-512 with
+// VBMI2 and BMI2 (and the system keeps their registers), else the shuffles
+// where it has SSSE3, as nearly every x86-64 one since 2006 has. The
+// features are read first: this runs among the static constructors, in no
+// set order with the one that reads them otherwise.
+UnitRoute BestRoute() {
+#if BRAMTOLIX_UNIT_BLOCKS
+    __builtin_cpu_init();
+#if BRAMTOLIX_WIDE_UNITS
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
+        __builtin_cpu_supports("bmi2")) {
+        return UnitRoute::Compress;
+    }
+#endif
+    if (__builtin_cpu_supports("ssse3")) return UnitRoute::Shuffles;
+#endif
+    return UnitRoute::Lanes;
+}
+const UnitRoute bestRoute = BestRoute();
+UnitRoute route = bestRoute;
 
 #if BRAMTOLIX_UNIT_BLOCKS
 inline __m128i Select(__m128i mask, __m128i ifSet, __m128i otherwise) {
@@ -177,16 +218,6 @@ inline char* PutBlock(char* out, __m128i units, size_t count, CaretPlaces& caret
     carets.count = found;
     return out;
 }
-
-// Whether PutBlockShuffled may run: the processor has SSSE3, as nearly every
-// x86-64 one since 2006 has; without it PutBlock does all.
-// The processor's features are read first: this runs among the static
-// constructors, in no set order with the one that reads them otherwise.
-bool HasShuffles() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3");
-}
-bool shuffles = HasShuffles();
 
 // With SSSE3, four lanes of LaneBytes are packed together by one shuffle,
 // chosen by their byte counts: the index holds each lane's count less one,
@@ -302,6 +333,116 @@ inline __m128i WithoutSeparators(__m128i units) {
 }
 #endif
 
+#if BRAMTOLIX_WIDE_UNITS
+#define BRAMTOLIX_WIDE_TARGET \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt")))
+
+// The bytes of an entity, without their count.
+constexpr long long EntityLane(std::string_view entity) {
+    return static_cast<long long>(BytesOf(entity) & ((UnitBytes{1} << 56) - 1));
+}
+
+BRAMTOLIX_WIDE_TARGET inline __m512i Broadcast(long long value) {
+    return _mm512_set1_epi64(value);
+}
+
+// Where `unit` is `Of`, the entity's bytes and length.
+template <char16_t Of>
+BRAMTOLIX_WIDE_TARGET inline void PutEntity(__m512i unit, __m512i& lanes, __m512i& lengths) {
+    constexpr std::string_view kEntity = Entity(Of);
+    constexpr long long kLane = EntityLane(kEntity);
+    const __mmask8 is = _mm512_cmpeq_epi64_mask(unit, Broadcast(Of));
+    lanes = _mm512_mask_mov_epi64(lanes, is, Broadcast(kLane));
+    lengths = _mm512_mask_mov_epi64(lengths, is, Broadcast(static_cast<long long>(kEntity.size())));
+}
+
+// The escaped bytes of the first `count` of eight units written at `out`
+// (which has room for 64 bytes), with their "^" noted; answers the end. Each
+// unit gets a 64-bit lane of its bytes, an entity's or its UTF-8's, and the
+// bytes in use of all eight are packed by one compress.
+[[gnu::always_inline]] BRAMTOLIX_WIDE_TARGET inline char* PutBlockWide(char* out, __m128i units,
+                                                                       size_t count,
+                                                                       CaretPlaces& carets) {
+    const __m512i unit = _mm512_cvtepu16_epi64(units);
+    const __m512i low6 = Broadcast(0x3F);
+    const __m512i continuation = Broadcast(0x80);
+    const __m512i last = _mm512_or_si512(_mm512_and_si512(unit, low6), continuation);
+    const __m512i middle =
+        _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi64(unit, 6), low6), continuation);
+    const __m512i two = _mm512_or_si512(
+        _mm512_or_si512(_mm512_srli_epi64(unit, 6), Broadcast(0xC0)), _mm512_slli_epi64(last, 8));
+    const __m512i three =
+        _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi64(unit, 12), Broadcast(0xE0)),
+                        _mm512_or_si512(_mm512_slli_epi64(middle, 8), _mm512_slli_epi64(last, 16)));
+    const __mmask8 beyondOne = _mm512_cmpgt_epu64_mask(unit, Broadcast(0x7F));
+    const __mmask8 beyondTwo = _mm512_cmpgt_epu64_mask(unit, Broadcast(0x7FF));
+    __m512i lanes =
+        _mm512_mask_mov_epi64(_mm512_mask_mov_epi64(unit, beyondOne, two), beyondTwo, three);
+    __m512i lengths = _mm512_mask_mov_epi64(
+        _mm512_mask_mov_epi64(Broadcast(1), beyondOne, Broadcast(2)), beyondTwo, Broadcast(3));
+    PutEntity<u'"'>(unit, lanes, lengths);
+    PutEntity<u'&'>(unit, lanes, lengths);
+    PutEntity<u'<'>(unit, lanes, lengths);
+    PutEntity<u'>'>(unit, lanes, lengths);
+    // The bytes in use: those of each lane's length, in the first `count` lanes.
+    const __m512i inUse = _mm512_sub_epi64(
+        _mm512_sllv_epi64(Broadcast(1), _mm512_slli_epi64(lengths, 3)), Broadcast(1));
+    const __mmask64 used = _mm512_test_epi8_mask(inUse, inUse) & _bzhi_u64(~uint64_t{0}, 8 * count);
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(used, lanes));
+
+    // The bytes that start units: the first of each lane, every one of an
+    // entity's.
+    const __mmask8 entities = _mm512_cmpgt_epu64_mask(lengths, Broadcast(3));
+    const __m512i startBytes = _mm512_mask_mov_epi64(Broadcast(0xFF), entities, inUse);
+    const uint64_t unitStarts = _pext_u64(_mm512_test_epi8_mask(startBytes, startBytes), used);
+    const auto written = static_cast<size_t>(out - carets.start);
+    __extension__ using Word128 = unsigned __int128;
+    const Word128 shifted = Word128{unitStarts} << (written % 64);
+    carets.unitStarts[written / 64] |= static_cast<uint64_t>(shifted);
+    carets.unitStarts[written / 64 + 1] = static_cast<uint64_t>(shifted >> 64);
+
+    // Where each lane starts: the sum of the lengths before it.
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i sums = _mm512_add_epi64(lengths, _mm512_alignr_epi64(lengths, zero, 7));
+    sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 6));
+    sums = _mm512_add_epi64(sums, _mm512_alignr_epi64(sums, zero, 4));
+    const __m512i starts = _mm512_add_epi64(_mm512_sub_epi64(sums, lengths),
+                                            Broadcast(static_cast<long long>(written)));
+    const __mmask8 caretLanes =
+        _mm512_cmpeq_epi64_mask(unit, Broadcast(u'^')) &
+        static_cast<__mmask8>(_bzhi_u32(0xFF, static_cast<unsigned>(count)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(carets.places + carets.count),
+                        _mm512_cvtepi64_epi32(_mm512_maskz_compress_epi64(caretLanes, starts)));
+    carets.count += static_cast<size_t>(std::popcount(static_cast<unsigned>(caretLanes)));
+    return out + std::popcount(used);
+}
+
+// EscapeToBytes with PutBlockWide for each block; the last units are loaded
+// under a mask.
+template <bool Separators>
+BRAMTOLIX_WIDE_TARGET char* EscapeToBytesWide(char* out, std::u16string_view text,
+                                              CaretPlaces& carets, bool& surrogates) {
+    const char16_t* next = text.data();
+    const char16_t* const end = next + text.size();
+    blocks::Mask found = 0;
+    for (; static_cast<size_t>(end - next) >= blocks::kUnits; next += blocks::kUnits) {
+        __m128i block = blocks::Load(next);
+        if constexpr (Separators) block = WithoutSeparators(block);
+        found |= blocks::Surrogates(block);
+        out = PutBlockWide(out, block, blocks::kUnits, carets);
+    }
+    if (next != end) {
+        const auto count = static_cast<unsigned>(end - next);
+        __m128i block = _mm_maskz_loadu_epi16(static_cast<__mmask8>(_bzhi_u32(0xFF, count)), next);
+        if constexpr (Separators) block = WithoutSeparators(block);
+        found |= blocks::Surrogates(block);
+        out = PutBlockWide(out, block, count, carets);
+    }
+    surrogates = found != 0;
+    return out;
+}
+#endif
+
 // Writes the bytes of `text` escaped at `out`, which has room for
 // kMostBytesPerUnit bytes a unit and kSlackBytes more, noting its "^";
 // answers the end, and whether a surrogate was among the units. With
@@ -311,6 +452,11 @@ inline __m128i WithoutSeparators(__m128i units) {
 // (PutBlock); the last few as a block of their own.
 template <bool Separators>
 char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bool& surrogates) {
+#if BRAMTOLIX_WIDE_UNITS
+    if (route == UnitRoute::Compress) {
+        return EscapeToBytesWide<Separators>(out, text, carets, surrogates);
+    }
+#endif
     const char16_t* next = text.data();
     const char16_t* const end = next + text.size();
 #if BRAMTOLIX_UNIT_BLOCKS
@@ -323,7 +469,8 @@ char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bo
         if ((beyond | marks) == 0) {
             blocks::StoreAsBytes(out, block);
             out += count;
-        } else if (shuffles && blocks::UnitsEqualToAny<u'"', u'&', u'<', u'>'>(block) == 0) {
+        } else if (route == UnitRoute::Shuffles &&
+                   blocks::UnitsEqualToAny<u'"', u'&', u'<', u'>'>(block) == 0) {
             out = PutBlockShuffled(out, block, count, carets);
         } else {
             out = PutBlock(out, block, count, carets);
@@ -470,15 +617,10 @@ char* JoinSurrogates(char* begin, char* end) {
 
 }  // namespace
 
-bool UseUnitShuffles(bool use) {
-#if BRAMTOLIX_UNIT_BLOCKS
-    const bool before = shuffles;
-    shuffles = use && HasShuffles();
-    return before;
-#else
-    (void)use;
-    return false;
-#endif
+bool UseUnitRoute(UnitRoute use) {
+    if (use > bestRoute) return false;
+    route = use;
+    return true;
 }
 
 void NameColumnUtf8::Append(std::string& out, std::u16string_view stored) {
@@ -502,8 +644,18 @@ void NameColumnUtf8::Put(LineBuffer& out, std::u16string_view stored) {
 // A name without "^" goes straight to the column, in one pass.
 void NameColumnUtf8::PutPlain(LineBuffer& out, std::u16string_view trimmed) {
     char* const start = out.Room(kMostBytesPerUnit * trimmed.size() + kSlackBytes);
-    CaretPlaces none{start, CaretRoom(trimmed.size())};
+    CaretPlaces none{start, CaretRoom(trimmed.size()), 0,
+                     StartsRoom(kMostBytesPerUnit * trimmed.size())};
     out.Done(EscapeToBytes<true>(start, trimmed, none, surrogates_));
+}
+
+uint64_t* NameColumnUtf8::StartsRoom(size_t bytes) {
+    // A word for every 64 bytes, and two more: the words after the last.
+    const size_t words = bytes / 64 + 3;
+    if (unitStarts_.size() < words) unitStarts_.resize(words);
+    unitStarts_[0] = 0;
+    unitStarts_[1] = 0;
+    return unitStarts_.data();
 }
 
 uint32_t* NameColumnUtf8::CaretRoom(size_t units) {
@@ -516,10 +668,11 @@ uint32_t* NameColumnUtf8::CaretRoom(size_t units) {
 
 void NameColumnUtf8::Escape(std::u16string_view trimmed) {
     char* const start = SpareRoom(kMostBytesPerUnit * trimmed.size());
-    CaretPlaces carets{start, CaretRoom(trimmed.size())};
+    CaretPlaces carets{start, CaretRoom(trimmed.size()), 0,
+                       StartsRoom(kMostBytesPerUnit * trimmed.size())};
     TakeSpare(EscapeToBytes<false>(start, trimmed, carets, surrogates_));
     caretCount_ = carets.count;
-    FindCodes();
+    FindCodes(true);
 }
 
 inline NameColumnUtf8::Code NameColumnUtf8::CodeAt(size_t caret) const {
@@ -561,8 +714,16 @@ inline NameColumnUtf8::Code NameColumnUtf8::CodeAt(size_t caret) const {
 // last code is cut short, and so would reach into closing tags put after the
 // text. The places of the "^" are followed by kMostCaretsInCode places past
 // the end of the text.
-void NameColumnUtf8::FindCodes() {
+void NameColumnUtf8::FindCodes(bool startsNoted) {
     if (codeEnds_.size() < caretCount_) codeEnds_.resize(caretCount_);
+#if BRAMTOLIX_WIDE_UNITS
+    if (route == UnitRoute::Compress) {
+        FindCodesWide(startsNoted);
+        return;
+    }
+#else
+    (void)startsNoted;
+#endif
     bool whole = true;  // the last code's
     for (size_t k = 0; k < caretCount_; ++k) {
         const Code code = CodeAt(carets_[k]);
@@ -573,6 +734,42 @@ void NameColumnUtf8::FindCodes() {
     std::fill_n(carets_.begin() + static_cast<std::ptrdiff_t>(caretCount_), kMostCaretsInCode,
                 UINT32_MAX);
 }
+
+#if BRAMTOLIX_WIDE_UNITS
+// FindCodes with a bit for each byte of the text that starts a unit, 64 at a
+// time; a code ends where the eighth unit from its "^" starts, which one
+// deposit of BMI2 finds.
+BRAMTOLIX_WIDE_TARGET void NameColumnUtf8::FindCodesWide(bool startsNoted) {
+    const size_t words = text_.size() / 64 + 2;
+    if (!startsNoted) {
+        uint64_t* const starts = StartsRoom(text_.size());
+        const __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0));
+        const __m512i continuation = _mm512_set1_epi8(static_cast<char>(0x80));
+        for (size_t word = 0; word + 1 < words; ++word) {
+            const __m512i bytes = _mm512_loadu_si512(text_.data() + 64 * word);
+            starts[word] = _mm512_cmpneq_epi8_mask(_mm512_and_si512(bytes, top2), continuation);
+        }
+        // None past the end of the text.
+        starts[words - 2] &= _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(text_.size() % 64));
+        starts[words - 1] = 0;
+    }
+    bool whole = true;  // the last code's
+    for (size_t k = 0; k < caretCount_; ++k) {
+        const size_t caret = carets_[k];
+        const size_t word = caret / 64;
+        __extension__ using Word128 = unsigned __int128;
+        const auto starts = static_cast<uint64_t>(
+            (Word128{unitStarts_[word + 1]} << 64 | unitStarts_[word]) >> (caret % 64));
+        const uint64_t eighth = _pdep_u64(uint64_t{1} << kColourCodeUnits, starts);
+        whole = _pdep_u64(uint64_t{1} << (kColourCodeUnits - 1), starts) != 0;
+        codeEnds_[k] = static_cast<uint32_t>(
+            eighth != 0 ? caret + static_cast<size_t>(std::countr_zero(eighth)) : text_.size());
+    }
+    lastCodeCut_ = !whole;
+    std::fill_n(carets_.begin() + static_cast<std::ptrdiff_t>(caretCount_), kMostCaretsInCode,
+                UINT32_MAX);
+}
+#endif
 
 void NameColumnUtf8::PutColoured(LineBuffer& out) {
     size_t start = 0;  // the first byte of text_ not written yet

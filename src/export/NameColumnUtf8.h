@@ -31,7 +31,9 @@ class NameColumnUtf8 {
     void PutPlain(LineBuffer& out, std::u16string_view trimmed);
     uint32_t* CaretRoom(size_t units);
     void Escape(std::u16string_view trimmed);
-    void FindCodes();
+    uint64_t* StartsRoom(size_t bytes);
+    void FindCodes(bool startsNoted = false);
+    void FindCodesWide(bool startsNoted);
     void PutColoured(LineBuffer& out);
     Code CodeAt(size_t caret) const;
     void CloseInText(size_t& closers);
@@ -48,8 +50,9 @@ class NameColumnUtf8 {
     bool surrogates_ = false;       // whether text_ holds a unit of a surrogate pair
     std::vector<uint32_t> carets_;  // where text_ holds "^", in order, the first caretCount_
     size_t caretCount_ = 0;
-    std::vector<uint32_t> codeEnds_;  // where the code of each "^" ends
-    bool lastCodeCut_ = false;        // the last "^" starts a code of fewer than seven units
+    std::vector<uint32_t> codeEnds_;    // where the code of each "^" ends
+    bool lastCodeCut_ = false;          // the last "^" starts a code of fewer than seven units
+    std::vector<uint64_t> unitStarts_;  // FindCodesWide's bits of the bytes that start units
     // The bytes behind text_ and the next text, grown as names need.
     std::vector<char> current_;
     std::vector<char> spare_;
@@ -57,9 +60,14 @@ class NameColumnUtf8 {
     LineBuffer scratch_;  // for Append
 };
 
-// Whether the name column packs the bytes of eight units with the SSSE3 byte
-// shuffle where the processor has it, as it does by default; tests turn it
-// off to check the other way too. Answers the setting before.
-bool UseUnitShuffles(bool use);
+// How the name column turns eight units into their bytes at once, from the
+// plainest: lane by lane (SSE2, and unit by unit without it), packed by SSSE3
+// shuffles, or packed by one AVX-512 compress, with the colour codes' ends
+// found by BMI2. By default the best the processor has.
+enum class UnitRoute { Lanes, Shuffles, Compress };
+
+// Takes `route` from now on, for tests, when the processor has it; answers
+// whether it does. UnitRoute::Lanes is always there.
+bool UseUnitRoute(UnitRoute route);
 
 }  // namespace bramtolix

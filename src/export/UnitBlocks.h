@@ -17,6 +17,12 @@ constexpr size_t kBytes = 16;  // bytes in a block
 #if defined(__SSE2__)
 #define BRAMTOLIX_UNIT_BLOCKS 1
 
+// AVX-512 routes, chosen at run time, where GCC or Clang build for x86-64
+// Linux (MinGW does not keep the stack aligned for them).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define BRAMTOLIX_WIDE_UNITS 1
+#endif
+
 #include <emmintrin.h>
 
 #include <bit>

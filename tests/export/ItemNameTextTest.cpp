@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "Utf.h"
 
 namespace bramtolix {
@@ -94,11 +96,20 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
         {u"Long \uD7FF\uE000 name", u"Long \uD7FF\uE000 name"},
     };
     DisplayNames names;  // one object for all, as in an export
-    // The UTF-8 column packs units with SSSE3 shuffles where the processor
-    // has them, and without them elsewhere: both ways.
-    for (const bool shuffles : {true, false}) {
-        SCOPED_TRACE(shuffles ? "with shuffles" : "without shuffles");
-        const bool before = UseUnitShuffles(shuffles);
+    // The UTF-8 column packs units by the best route the processor has:
+    // every route it has, the best last, as the export takes it.
+    const struct {
+        UnitRoute route;
+        const char* name;
+    } routes[] = {{UnitRoute::Lanes, "lane by lane"},
+                  {UnitRoute::Shuffles, "with shuffles"},
+                  {UnitRoute::Compress, "with the compress"}};
+    for (const auto& [route, name] : routes) {
+        SCOPED_TRACE(name);
+        if (!UseUnitRoute(route)) {
+            std::cout << "this processor has no route " << name << "; it is left out\n";
+            continue;
+        }
         for (const TextCase& c : cases) {
             SCOPED_TRACE(ToUtf8(c.in));
             EXPECT_EQ(DisplayName(c.in), c.out);
@@ -107,7 +118,6 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
             names.AppendUtf8(utf8, c.in);
             EXPECT_EQ(utf8, "kept|" + ToUtf8(c.out));
         }
-        UseUnitShuffles(before);
     }
 }
 
