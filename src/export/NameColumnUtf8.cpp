@@ -15,11 +15,15 @@
 #endif
 #if BRAMTOLIX_WIDE_UNITS
 // GCC 12 takes the AVX-512 header's undefined vectors for uninitialised ones.
+#if defined(__clang__)
+#include <immintrin.h>
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 #pragma GCC diagnostic pop
+#endif
 #endif
 
 namespace bramtolix {
@@ -98,6 +102,9 @@ constexpr std::array<UnitBytes, 0x80> kAsciiBytes = [] {
     return table;
 }();
 
+#if !BRAMTOLIX_UNIT_BLOCKS
+// Without SSE2 the units go one at a time (EscapeToBytes).
+
 // The bytes of one unit: an ASCII unit as the table has them, any other in
 // two or three bytes. Chosen by masks, without a jump, so that names mixing
 // scripts cost no mispredicted branch.
@@ -114,6 +121,13 @@ inline UnitBytes BytesOfUnit(char16_t unit) {
 constexpr bool IsSurrogate(char16_t unit) {
     return (unit & 0xF800) == 0xD800;
 }
+
+// A separator of the catalogue as the column writes it: "!" for "|", a space
+// for CR and LF; any other unit as it is.
+constexpr char16_t WithoutSeparator(char16_t unit) {
+    return unit == u'|' ? u'!' : unit == u'\r' || unit == u'\n' ? u' ' : unit;
+}
+#endif
 
 // Where Escape notes the places of the "^" it writes: one place a unit and a
 // block more, whether the unit is a "^" or not; only those of "^" are counted.
@@ -316,12 +330,6 @@ inline __m128i LastUnits(const char16_t* begin, const char16_t* end, size_t coun
                           static_cast<long long>(static_cast<uint64_t>(block)));
 }
 #endif
-
-// A separator of the catalogue as the column writes it: "!" for "|", a space
-// for CR and LF; any other unit as it is.
-constexpr char16_t WithoutSeparator(char16_t unit) {
-    return unit == u'|' ? u'!' : unit == u'\r' || unit == u'\n' ? u' ' : unit;
-}
 
 #if BRAMTOLIX_UNIT_BLOCKS
 inline __m128i WithoutSeparators(__m128i units) {
