@@ -161,7 +161,10 @@ class LineBuilders {
 // and the block of kept lines not yet written.
 class KeptLines {
   public:
-    KeptLines(AtomicFile& file, size_t records) : file_(file), writtenIds_(records) {}
+    // The block's memory is taken once, whole.
+    KeptLines(AtomicFile& file, size_t records) : file_(file), writtenIds_(records) {
+        block_.Room(kCatalogueBlockBytes);
+    }
 
     // The lines of a built job, in order: the first of each ID is kept. False,
     // after the message that names the list, when the block was not read.
@@ -202,11 +205,13 @@ class KeptLines {
     }
 
   private:
+    // The block is written before it would grow past its size.
     void Keep(std::string_view lines) {
+        if (block_.Size() + lines.size() > kCatalogueBlockBytes) {
+            file_.Write(block_.View());
+            block_.Clear();
+        }
         block_.Append(lines);
-        if (block_.Size() < kCatalogueBlockBytes) return;
-        file_.Write(block_.View());
-        block_.Clear();
     }
 
     AtomicFile& file_;

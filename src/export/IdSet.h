@@ -34,9 +34,7 @@ class IdSet {
     static Slots FreeSlots(size_t count);
 
     // 0 marks a free slot; the ID 0 is kept apart. Four bytes a slot keep the
-    // table small: fresh memory costs more than a probe. The table comes from
-    // calloc, which takes a large one from the system already zeroed: no
-    // page of it is touched before an ID lands there.
+    // table small: fresh memory costs more than a probe (FreeSlots).
     Slots slots_;
     size_t slotCount_ = 0;
     bool hasZero_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstring>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace bramtolix {
@@ -14,12 +14,12 @@ class LineBuffer {
   public:
     // Room for `bytes` more bytes, at the end of what was written.
     char* Room(size_t bytes) {
-        if (bytes_.size() - used_ < bytes) Grow(bytes);
-        return bytes_.data() + used_;
+        if (capacity_ - used_ < bytes) Grow(bytes);
+        return bytes_.get() + used_;
     }
 
     // What was written up to `end` (inside the room last made) is kept.
-    void Done(const char* end) { used_ = static_cast<size_t>(end - bytes_.data()); }
+    void Done(const char* end) { used_ = static_cast<size_t>(end - bytes_.get()); }
 
     void Append(std::string_view text) {
         std::memcpy(Room(text.size()), text.data(), text.size());
@@ -27,9 +27,9 @@ class LineBuffer {
     }
 
     // The byte at `offset` (at most Size()), to be rewritten in place.
-    char* At(size_t offset) { return bytes_.data() + offset; }
+    char* At(size_t offset) { return bytes_.get() + offset; }
 
-    std::string_view View() const { return {bytes_.data(), used_}; }
+    std::string_view View() const { return {bytes_.get(), used_}; }
     size_t Size() const { return used_; }
     // Keeps only the first `size` bytes (at most Size()).
     void Cut(size_t size) { used_ = size; }
@@ -38,7 +38,8 @@ class LineBuffer {
   private:
     void Grow(size_t bytes);
 
-    std::string bytes_;
+    std::unique_ptr<char[]> bytes_;
+    size_t capacity_ = 0;
     size_t used_ = 0;
 };
 
