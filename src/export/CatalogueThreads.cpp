@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -40,7 +41,10 @@ constexpr size_t kPrefetchDistance = 8;
 // One block of records on its way through the threads.
 struct Job {
     RecordBlock block;
-    std::vector<unsigned char> bytes;  // the block's records as read, and more room
+    // The block's records as read, in room that is not filled first: the
+    // read fills it.
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t room = 0;
     bool read = false;                 // false: the file ended before the block did
     LineBuffer lines;
     std::vector<uint32_t> ids;   // each record's ID ...
@@ -53,14 +57,17 @@ void ReadAndBuild(CatalogueLines& lines, const ReadOnlyFile& elements, Job& job)
     job.lines.Clear();
     job.ids.clear();
     job.ends.clear();
-    if (job.bytes.size() < job.block.Bytes()) job.bytes.resize(job.block.Bytes());
-    job.read = elements.ReadBlockAt(job.block.position, job.bytes.data(), job.block.Bytes());
+    if (job.room < job.block.Bytes()) {
+        job.room = job.block.Bytes();
+        job.bytes = std::make_unique_for_overwrite<unsigned char[]>(job.room);
+    }
+    job.read = elements.ReadBlockAt(job.block.position, job.bytes.get(), job.block.Bytes());
     if (!job.read) return;
     // The fields are read where they lie when they can be: a copy would be
     // read again at once, before its writes have landed.
-    if (FieldsInPlace(job.block, job.bytes.data())) {
+    if (FieldsInPlace(job.block, job.bytes.get())) {
         for (int32_t index = 0; index < job.block.count; ++index) {
-            const CatalogueFields fields = FieldsOf(job.block, job.bytes.data(), index);
+            const CatalogueFields fields = FieldsOf(job.block, job.bytes.get(), index);
             lines.Put(job.lines, fields, job.block.list);
             job.ids.push_back(fields.id);
             job.ends.push_back(static_cast<uint32_t>(job.lines.Size()));
@@ -69,7 +76,7 @@ void ReadAndBuild(CatalogueLines& lines, const ReadOnlyFile& elements, Job& job)
     }
     TElemList record;
     for (int32_t index = 0; index < job.block.count; ++index) {
-        FillRecord(record, job.block, job.bytes.data(), index);
+        FillRecord(record, job.block, job.bytes.get(), index);
         lines.Put(job.lines, record);
         job.ids.push_back(record.id);
         job.ends.push_back(static_cast<uint32_t>(job.lines.Size()));
@@ -107,14 +114,21 @@ class LineBuilders {
     }
 
     // Waits until `job` is built; meanwhile the calling thread builds jobs
-    // still waiting, with `lines`.
-    void BuildUntilBuilt(const Job& job, std::optional<CatalogueLines>& lines) {
+    // still waiting, with `lines`, and when none waits, does `idle` once.
+    template <typename Idle>
+    void BuildUntilBuilt(const Job& job, std::optional<CatalogueLines>& lines, Idle&& idle) {
         std::unique_lock lock(mutex_);
+        bool idled = false;
         while (!job.built) {
-            if (queue_.empty()) {
-                built_.wait(lock);
-            } else {
+            if (!queue_.empty()) {
                 BuildFirstWaiting(lock, lines);
+            } else if (!idled) {
+                idled = true;
+                lock.unlock();
+                idle();
+                lock.lock();
+            } else {
+                built_.wait(lock);
             }
         }
     }
@@ -189,7 +203,7 @@ class KeptLines {
             } else {
                 Keep(lines.substr(keptFrom, lineStart - keptFrom));
                 keptFrom = lineEnd;
-                FillRecord(duplicate, job.block, job.bytes.data(), static_cast<int32_t>(k));
+                FillRecord(duplicate, job.block, job.bytes.get(), static_cast<int32_t>(k));
                 ReportDuplicate(summary_, duplicate);
             }
             lineStart = lineEnd;
@@ -198,19 +212,22 @@ class KeptLines {
         return true;
     }
 
-    ExportSummary Finish() {
+    // Writes the lines kept so far.
+    void WriteBlock() {
+        if (block_.Size() == 0) return;
         file_.Write(block_.View());
         block_.Clear();
+    }
+
+    ExportSummary Finish() {
+        WriteBlock();
         return summary_;
     }
 
   private:
     // The block is written before it would grow past its size.
     void Keep(std::string_view lines) {
-        if (block_.Size() + lines.size() > kCatalogueBlockBytes) {
-            file_.Write(block_.View());
-            block_.Clear();
-        }
+        if (block_.Size() + lines.size() > kCatalogueBlockBytes) WriteBlock();
         block_.Append(lines);
     }
 
@@ -245,7 +262,9 @@ std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const El
     LineBuilders builders(elements, builderCount);  // stopped before the jobs go
     const auto takeBack = [&](size_t i) {
         Job& job = jobs[i % jobs.size()];
-        builders.BuildUntilBuilt(job, lines);
+        // A wait is spent writing: so the lines are on their way sooner, and
+        // little is left to write after the last block.
+        builders.BuildUntilBuilt(job, lines, [&] { kept.WriteBlock(); });
         return kept.Take(job, messages);
     };
     for (size_t i = 0; i < blocks.size(); ++i) {
@@ -254,8 +273,11 @@ std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const El
         job.block = blocks[i];
         builders.Hand(job);
     }
+    // The last jobs' lines are written as each comes back, while the builders
+    // build the others, so that little is left to write at the end.
     for (size_t i = blocks.size() - jobs.size(); i < blocks.size(); ++i) {
         if (!takeBack(i)) return std::nullopt;
+        kept.WriteBlock();
     }
     return kept.Finish();
 }
