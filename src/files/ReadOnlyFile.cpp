@@ -20,8 +20,9 @@ namespace {
 
 // The window starts small, for reads that jump across the file, and grows
 // while the reads go on where it ends, so a walk over many small fields in a
-// row costs few calls to the system.
-constexpr size_t kSmallestWindow = 16 * 1024;
+// row costs few calls to the system. It starts at a page: the scan jumps
+// from list to list, reading a count at each.
+constexpr size_t kSmallestWindow = 4 * 1024;
 constexpr size_t kLargestWindow = 1024 * 1024;
 constexpr intptr_t kClosed = -1;  // also the value of INVALID_HANDLE_VALUE
 
