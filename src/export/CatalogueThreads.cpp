@@ -45,7 +45,7 @@ struct Job {
     // read fills it.
     std::unique_ptr<unsigned char[]> bytes;
     size_t room = 0;
-    bool read = false;                 // false: the file ended before the block did
+    bool read = false;  // false: the file ended before the block did
     LineBuffer lines;
     std::vector<uint32_t> ids;   // each record's ID ...
     std::vector<uint32_t> ends;  // ... and where its line ends in `lines`

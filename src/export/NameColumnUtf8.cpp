@@ -8,22 +8,11 @@
 
 #include "ItemNameText.h"
 #include "UnitBlocks.h"
+#include "UnitRoute.h"
 #include "Utf.h"
 
 #if BRAMTOLIX_UNIT_BLOCKS
 #include <tmmintrin.h>
-#endif
-#if BRAMTOLIX_WIDE_UNITS
-// GCC 12 takes the AVX-512 header's undefined vectors for uninitialised ones.
-#if defined(__clang__)
-#include <immintrin.h>
-#else
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#endif
 #endif
 
 namespace bramtolix {
@@ -151,28 +140,6 @@ size_t FindCaret(std::u16string_view text) {
 #endif
     return std::min(text.find(u'^', at), text.size());
 }
-
-// The best route the processor has: the compress where it has AVX-512 with
-// VBMI2 and BMI2 (and the system keeps their registers), else the shuffles
-// where it has SSSE3, as nearly every x86-64 one since 2006 has. The
-// features are read first: this runs among the static constructors, in no
-// set order with the one that reads them otherwise.
-UnitRoute BestRoute() {
-#if BRAMTOLIX_UNIT_BLOCKS
-    __builtin_cpu_init();
-#if BRAMTOLIX_WIDE_UNITS
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi2") &&
-        __builtin_cpu_supports("bmi2")) {
-        return UnitRoute::Compress;
-    }
-#endif
-    if (__builtin_cpu_supports("ssse3")) return UnitRoute::Shuffles;
-#endif
-    return UnitRoute::Lanes;
-}
-const UnitRoute bestRoute = BestRoute();
-UnitRoute route = bestRoute;
 
 #if BRAMTOLIX_UNIT_BLOCKS
 inline __m128i Select(__m128i mask, __m128i ifSet, __m128i otherwise) {
@@ -342,9 +309,6 @@ inline __m128i WithoutSeparators(__m128i units) {
 #endif
 
 #if BRAMTOLIX_WIDE_UNITS
-#define BRAMTOLIX_WIDE_TARGET \
-    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi2,bmi,bmi2,popcnt")))
-
 // The bytes of an entity, without their count.
 constexpr long long EntityLane(std::string_view entity) {
     return static_cast<long long>(BytesOf(entity) & ((UnitBytes{1} << 56) - 1));
@@ -461,7 +425,7 @@ BRAMTOLIX_WIDE_TARGET char* EscapeToBytesWide(char* out, std::u16string_view tex
 template <bool Separators>
 char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bool& surrogates) {
 #if BRAMTOLIX_WIDE_UNITS
-    if (route == UnitRoute::Compress) {
+    if (CurrentUnitRoute() == UnitRoute::Compress) {
         return EscapeToBytesWide<Separators>(out, text, carets, surrogates);
     }
 #endif
@@ -477,7 +441,7 @@ char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bo
         if ((beyond | marks) == 0) {
             blocks::StoreAsBytes(out, block);
             out += count;
-        } else if (route == UnitRoute::Shuffles &&
+        } else if (CurrentUnitRoute() == UnitRoute::Shuffles &&
                    blocks::UnitsEqualToAny<u'"', u'&', u'<', u'>'>(block) == 0) {
             out = PutBlockShuffled(out, block, count, carets);
         } else {
@@ -625,12 +589,6 @@ char* JoinSurrogates(char* begin, char* end) {
 
 }  // namespace
 
-bool UseUnitRoute(UnitRoute use) {
-    if (use > bestRoute) return false;
-    route = use;
-    return true;
-}
-
 void NameColumnUtf8::Append(std::string& out, std::u16string_view stored) {
     scratch_.Clear();
     Put(scratch_, stored);
@@ -725,7 +683,7 @@ inline NameColumnUtf8::Code NameColumnUtf8::CodeAt(size_t caret) const {
 void NameColumnUtf8::FindCodes(bool startsNoted) {
     if (codeEnds_.size() < caretCount_) codeEnds_.resize(caretCount_);
 #if BRAMTOLIX_WIDE_UNITS
-    if (route == UnitRoute::Compress) {
+    if (CurrentUnitRoute() == UnitRoute::Compress) {
         FindCodesWide(startsNoted);
         return;
     }

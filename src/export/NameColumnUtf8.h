@@ -60,14 +60,4 @@ class NameColumnUtf8 {
     LineBuffer scratch_;  // for Append
 };
 
-// How the name column turns eight units into their bytes at once, from the
-// plainest: lane by lane (SSE2, and unit by unit without it), packed by SSSE3
-// shuffles, or packed by one AVX-512 compress, with the colour codes' ends
-// found by BMI2. By default the best the processor has.
-enum class UnitRoute { Lanes, Shuffles, Compress };
-
-// Takes `route` from now on, for tests, when the processor has it; answers
-// whether it does. UnitRoute::Lanes is always there.
-bool UseUnitRoute(UnitRoute route);
-
 }  // namespace bramtolix

@@ -17,13 +17,28 @@ constexpr size_t kBytes = 16;  // bytes in a block
 #if defined(__SSE2__)
 #define BRAMTOLIX_UNIT_BLOCKS 1
 
-// AVX-512 routes, chosen at run time, where GCC or Clang build for x86-64
-// Linux (MinGW does not keep the stack aligned for them).
+// AVX-512 routes, chosen at run time (UnitRoute.h), where GCC or Clang build
+// for x86-64 Linux (MinGW does not keep the stack aligned for them). A
+// function that uses them is built for them alone.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
 #define BRAMTOLIX_WIDE_UNITS 1
+#define BRAMTOLIX_WIDE_TARGET \
+    __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2,bmi,bmi2,popcnt")))
 #endif
 
 #include <emmintrin.h>
+#if BRAMTOLIX_WIDE_UNITS
+// GCC 12 takes the AVX-512 header's undefined vectors for uninitialised ones.
+#if defined(__clang__)
+#include <immintrin.h>
+#else
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
+#endif
 
 #include <bit>
 

@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "UnitRoute.h"
 #include "Utf.h"
 
 namespace bramtolix {
