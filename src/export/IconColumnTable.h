@@ -46,6 +46,11 @@ class IconColumnTable {
     // lead byte met first.
     char* Put(char* out, std::string_view bytes) const;
 
+    // Makes the row of every lead byte not met yet; from then on Put never
+    // waits for one, and takes a whole column at once where the processor
+    // can (the AVX-512 route). Throws as Put does.
+    void MakeAllRows() const;
+
   private:
     IconColumnTable();
 
@@ -67,9 +72,13 @@ class IconColumnTable {
     std::array<Entry, 256> single_{};
     std::array<char16_t, 256> singleUnit_{};
     std::array<bool, 256> lead_{};
+    std::array<uint8_t, 128> leadFlags_{};  // 0xFF for each lead byte from 0x80 on
     // The rows of the lead bytes 0x80 to 0xFF, each made once under mutex_.
     mutable std::array<Entry, 128 * kRowEntries> pair_{};
     mutable std::array<std::atomic<bool>, 128> rowMade_{};
+    mutable size_t rowsMade_ = 0;  // under mutex_
+    size_t leadCount_ = 0;
+    mutable std::atomic<bool> allRowsMade_{false};
     mutable std::mutex mutex_;
     mutable CodePageDecoder decoder_;
 };

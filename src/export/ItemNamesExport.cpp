@@ -1,8 +1,10 @@
 #include "ItemNamesExport.h"
 
 #include <system_error>
+#include <thread>
 
 #include "ElementVersion.h"
+#include "IconColumnTable.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -18,6 +20,19 @@ std::u16string FolderWithSeparator(const std::filesystem::path& file) {
     const auto separator = static_cast<char16_t>(std::filesystem::path::preferred_separator);
     if (text.empty() || text.back() != separator) text.push_back(separator);
     return text;
+}
+
+// Makes the icon column's table whole on a thread of its own while the
+// element file is scanned: no builder waits for a row of it then, and the
+// AVX-512 route takes every icon at once. A failure is left to the builders,
+// which meet it again and report it.
+std::jthread MakeIconTable() {
+    return std::jthread([] {
+        try {
+            IconColumnTable::CodePage936().MakeAllRows();
+        } catch (...) {
+        }
+    });
 }
 
 // Runs a read of the element file; an error it raises (the system fails a
@@ -88,6 +103,7 @@ bool ExportItemNames(const std::u16string& pathAsTyped, const std::filesystem::p
 
 bool StreamItemNames(const ElementPath& input, const std::filesystem::path& outputFile,
                      MessageSink& messages) {
+    const std::jthread iconTable = MakeIconTable();
     std::optional<ReadOnlyFile> elements = OpenElementFile(input, messages);
     if (!elements) return false;
     ElementLayout layout;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CodePageText.h"
+#include "UnitRoutes.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -24,6 +25,16 @@ std::string ColumnByConverter(CodePageDecoder& decoder, std::string_view bytes) 
     return ToUtf8(column);
 }
 
+// Runs `check` on each route; the AVX-512 one takes a whole column at once
+// only when every row of the table is made, as the command line has it.
+template <typename Check>
+void OnEachRoute(Check check) {
+    test::OnEachUnitRoute([&](UnitRoute route) {
+        if (route == UnitRoute::Compress) IconColumnTable::CodePage936().MakeAllRows();
+        check();
+    });
+}
+
 std::string ColumnByTable(std::string_view bytes) {
     std::string column(
         IconColumnTable::kMostBytesPerByte * bytes.size() + IconColumnTable::kSlackBytes, '\0');
@@ -37,21 +48,24 @@ std::string ColumnByTable(std::string_view bytes) {
 // the same units on every system.
 TEST(IconColumnTable, GivesTheConvertersColumnForEveryByteAndPair) {
     CodePageDecoder decoder(936);
-    std::string differing;
-    for (int first = 0; first < 0x100; ++first) {
-        for (int second = -1; second < 0x100; ++second) {
-            std::string bytes(1, static_cast<char>(first));
-            if (second >= 0) bytes.push_back(static_cast<char>(second));
-            if (ColumnByTable(bytes) == ColumnByConverter(decoder, bytes)) continue;
-            differing += std::to_string(first) + " " + std::to_string(second) + "\n";
+    OnEachRoute([&] {
+        std::string differing;
+        for (int first = 0; first < 0x100; ++first) {
+            for (int second = -1; second < 0x100; ++second) {
+                std::string bytes(1, static_cast<char>(first));
+                if (second >= 0) bytes.push_back(static_cast<char>(second));
+                if (ColumnByTable(bytes) == ColumnByConverter(decoder, bytes)) continue;
+                differing += std::to_string(first) + " " + std::to_string(second) + "\n";
+            }
         }
-    }
-    EXPECT_EQ(differing, "");
+        EXPECT_EQ(differing, "");
+    });
 }
 
 // Longer texts, where characters follow one another: lead bytes before lead
-// bytes, before bytes that are no second byte, at the end; runs of ASCII long
-// enough to be lower-cased a block at a time.
+// bytes (runs of them, which pair from their first), before bytes that are no
+// second byte, at the end; runs of ASCII long enough to be lower-cased a
+// block at a time; texts up to and past the 64 bytes taken at once.
 TEST(IconColumnTable, GivesTheConvertersColumnForTextsOfManyCharacters) {
     // ASCII that needs no stand-in (letters at both ends of A to Z and what
     // lies next to them), then each stand-in, then lead bytes and second bytes.
@@ -66,19 +80,22 @@ TEST(IconColumnTable, GivesTheConvertersColumnForTextsOfManyCharacters) {
         state = state * 6364136223846793005 + 1442695040888963407;
         return (state >> 33) % bound;
     };
-    for (int text = 0; text < 20000; ++text) {
-        const size_t from = choices[text % 3];
-        std::string sample(next(48), '\0');
-        for (char& byte : sample) byte = static_cast<char>(bytes[next(from)]);
-        ASSERT_EQ(ColumnByTable(sample), ColumnByConverter(decoder, sample)) << text;
-    }
+    OnEachRoute([&] {
+        for (int text = 0; text < 20000; ++text) {
+            const size_t from = choices[text % 3];
+            std::string sample(next(72), '\0');
+            for (char& byte : sample) byte = static_cast<char>(bytes[next(from)]);
+            ASSERT_EQ(ColumnByTable(sample), ColumnByConverter(decoder, sample)) << text;
+        }
+    });
 }
 
-// A lead byte at each place of texts up to three blocks long, in ASCII that is
-// lower-cased a block at a time: before a byte that makes a pair with it (also
-// across a block's end), before bytes that make none, and last. Each text is
-// a view on a longer buffer whose next byte would make a pair with a lead byte
-// there, so reading past the text's end shows as a pair.
+// A lead byte at each place of texts up to four blocks long and past the 64
+// bytes taken at once, in ASCII that is lower-cased a block at a time: before
+// a byte that makes a pair with it (also across a block's end), before bytes
+// that make none, and last. Each text is a view on a longer buffer whose next
+// byte would make a pair with a lead byte there, so reading past the text's
+// end shows as a pair.
 TEST(IconColumnTable, TakesALeadByteAtEveryPlaceOfABlockAndAtTheEnd) {
     const struct {
         const char* name;
@@ -94,20 +111,22 @@ TEST(IconColumnTable, TakesALeadByteAtEveryPlaceOfABlockAndAtTheEnd) {
         {"no pair: a tab, stood in for", '\t'},
     };
     CodePageDecoder decoder(936);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (size_t length = 1; length <= 49; ++length) {
-            for (size_t place = 0; place < length; ++place) {
-                std::string buffer(length, 'A');
-                buffer[place] = '\xB0';
-                if (place + 1 < length) buffer[place + 1] = c.after;
-                buffer += '\xA1';
-                const std::string_view text(buffer.data(), length);
-                ASSERT_EQ(ColumnByTable(text), ColumnByConverter(decoder, text))
-                    << "length " << length << ", lead byte at " << place;
+    OnEachRoute([&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (size_t length = 1; length <= 66; ++length) {
+                for (size_t place = 0; place < length; ++place) {
+                    std::string buffer(length, 'A');
+                    buffer[place] = '\xB0';
+                    if (place + 1 < length) buffer[place + 1] = c.after;
+                    buffer += '\xA1';
+                    const std::string_view text(buffer.data(), length);
+                    ASSERT_EQ(ColumnByTable(text), ColumnByConverter(decoder, text))
+                        << "length " << length << ", lead byte at " << place;
+                }
             }
         }
-    }
+    });
 }
 
 }  // namespace

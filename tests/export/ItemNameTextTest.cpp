@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
-#include "UnitRoute.h"
+#include "UnitRoutes.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -97,20 +95,8 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
         {u"Long \uD7FF\uE000 name", u"Long \uD7FF\uE000 name"},
     };
     DisplayNames names;  // one object for all, as in an export
-    // The UTF-8 column packs units by the best route the processor has:
-    // every route it has, the best last, as the export takes it.
-    const struct {
-        UnitRoute route;
-        const char* name;
-    } routes[] = {{UnitRoute::Lanes, "lane by lane"},
-                  {UnitRoute::Shuffles, "with shuffles"},
-                  {UnitRoute::Compress, "with the compress"}};
-    for (const auto& [route, name] : routes) {
-        SCOPED_TRACE(name);
-        if (!UseUnitRoute(route)) {
-            std::cout << "this processor has no route " << name << "; it is left out\n";
-            continue;
-        }
+    // The UTF-8 column packs units by the best route the processor has: each.
+    test::OnEachUnitRoute([&](UnitRoute) {
         for (const TextCase& c : cases) {
             SCOPED_TRACE(ToUtf8(c.in));
             EXPECT_EQ(DisplayName(c.in), c.out);
@@ -119,7 +105,7 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
             names.AppendUtf8(utf8, c.in);
             EXPECT_EQ(utf8, "kept|" + ToUtf8(c.out));
         }
-    }
+    });
 }
 
 TEST(ItemNameText, HtmlEscapeReplacesOnlyFourCharacters) {
