@@ -21,13 +21,46 @@
 
 #include "IconFileName.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 #include "UnitBlocks.h"
+#include "UnitRoute.h"
 #include "Utf.h"
 
 namespace bramtolix {
 
+#if BRAMTOLIX_WIDE_UNITS
+namespace {
+
+// Where the bytes after the last separator start, looked for 64 bytes at a
+// time from the end, each block under a mask.
+BRAMTOLIX_WIDE_TARGET size_t FileNameStart(const char* bytes, size_t count) {
+    for (size_t end = count; end > 0;) {
+        const size_t take = std::min<size_t>(end, 64);
+        const size_t from = end - take;
+        const __mmask64 inBlock = _bzhi_u64(~uint64_t{0}, static_cast<unsigned>(take));
+        const __m512i block = _mm512_maskz_loadu_epi8(inBlock, bytes + from);
+        const __mmask64 separators =
+            _mm512_mask_cmpeq_epi8_mask(inBlock, block, _mm512_set1_epi8('\\')) |
+            _mm512_mask_cmpeq_epi8_mask(inBlock, block, _mm512_set1_epi8(':'));
+        if (separators != 0) return from + 64 - static_cast<size_t>(std::countl_zero(separators));
+        end = from;
+    }
+    return 0;
+}
+
+}  // namespace
+#endif
+
 // The last separator is looked for sixteen bytes at a time from the end.
 std::string_view IconFileBytes(std::string_view storedIcon) {
+#if BRAMTOLIX_WIDE_UNITS
+    if (CurrentUnitRoute() == UnitRoute::Compress) {
+        return storedIcon.substr(FileNameStart(storedIcon.data(), storedIcon.size()));
+    }
+#endif
     size_t start = storedIcon.size();
 #if BRAMTOLIX_UNIT_BLOCKS
     for (; start >= blocks::kBytes; start -= blocks::kBytes) {

@@ -36,6 +36,7 @@
 #include <cstdint>
 
 #include "UnitBlocks.h"
+#include "UnitRoute.h"
 
 namespace bramtolix {
 
@@ -181,7 +182,29 @@ std::u16string DisplayName(std::u16string_view stored) {
 // A name's first and last eight units are looked at at once: when each block
 // holds a unit past U+0020, what goes is counted from its mask, without a
 // loop.
+#if BRAMTOLIX_WIDE_UNITS
+namespace {
+
+// TrimControls for a name of up to 32 units, all looked at at once.
+BRAMTOLIX_WIDE_TARGET std::u16string_view TrimControlsAtOnce(std::u16string_view text) {
+    const __mmask32 inText = _bzhi_u32(~0u, static_cast<unsigned>(text.size()));
+    const __mmask32 kept = _mm512_mask_cmpgt_epu16_mask(
+        inText, _mm512_maskz_loadu_epi16(inText, text.data()), _mm512_set1_epi16(u' '));
+    if (kept == 0) return text.substr(text.size());
+    const auto leading = static_cast<size_t>(std::countr_zero(kept));
+    const auto end = static_cast<size_t>(32 - std::countl_zero(kept));
+    return text.substr(leading, end - leading);
+}
+
+}  // namespace
+#endif
+
 std::u16string_view TrimControls(std::u16string_view text) {
+#if BRAMTOLIX_WIDE_UNITS
+    if (CurrentUnitRoute() == UnitRoute::Compress && text.size() <= 32) {
+        return TrimControlsAtOnce(text);
+    }
+#endif
 #if BRAMTOLIX_UNIT_BLOCKS
     if (text.size() >= blocks::kUnits) {
         const blocks::Mask front = blocks::UnitsUpToSpace(blocks::Load(text.data()));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "UnitRoutes.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -99,6 +100,25 @@ TEST(IconFileName, SplitsOnRawBytes) {
     EXPECT_EQ(IconFileBytes("a\\b:c"), "c");
     EXPECT_EQ(IconFileBytes("x\x81:y"), "y");
     EXPECT_EQ(IconFileBytes("plain"), "plain");
+}
+
+// The file name starts after the last "\\" or ":" at any place of paths over
+// several blocks of every route, with an earlier separator before it, or
+// after none.
+TEST(IconFileName, SplitsAfterTheLastSeparatorAtAnyPlace) {
+    test::OnEachUnitRoute([](UnitRoute) {
+        for (const char separator : {'\\', ':'}) {
+            for (size_t size = 0; size <= 130; ++size) {
+                for (size_t place = 0; place <= size; ++place) {  // at `size`: none
+                    std::string icon(size, '\xB0');
+                    if (place < size) icon[place] = separator;
+                    if (place > 1 && place < size) icon[place / 2] = ':';
+                    const std::string expected = place < size ? icon.substr(place + 1) : icon;
+                    ASSERT_EQ(IconFileBytes(icon), expected) << "size " << size;
+                }
+            }
+        }
+    });
 }
 
 }  // namespace

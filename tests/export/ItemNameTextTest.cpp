@@ -108,6 +108,26 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
     });
 }
 
+// Every unit up to U+0020 goes from both ends, whatever the name's length on
+// every route; U+0021 and the units past U+0020 inside stay.
+TEST(ItemNameText, TrimControlsTakesTheControlsOffBothEnds) {
+    test::OnEachUnitRoute([](UnitRoute) {
+        for (size_t size = 0; size <= 40; ++size) {
+            for (size_t front = 0; front <= size; ++front) {
+                for (size_t back = 0; front + back <= size; ++back) {
+                    std::u16string text(size, u'\u3000');
+                    for (size_t i = 0; i < front; ++i) text[i] = i % 2 ? u' ' : u'\0';
+                    for (size_t i = size - back; i < size; ++i) text[i] = i % 2 ? u'\t' : u'\x1F';
+                    if (front + back < size) text[front] = u'!';
+                    if (front + back + 2 < size) text[front + 1] = u'\x01';
+                    const std::u16string kept = text.substr(front, size - front - back);
+                    ASSERT_EQ(TrimControls(text), kept) << size << " " << front << " " << back;
+                }
+            }
+        }
+    });
+}
+
 TEST(ItemNameText, HtmlEscapeReplacesOnlyFourCharacters) {
     const TextCase cases[] = {
         {u"", u""},
