@@ -1,6 +1,7 @@
 // Runs arbitrary names and icon paths through the catalogue's text pipelines:
 // they must end and never crash, and every route of each column (the plain
-// one, the UTF-8 shortcuts, the icon column by table) must give what the plain
+// one, the UTF-8 shortcuts, the icon column by table; each by every route the
+// processor has to take many units at once) must give what the plain
 // reference in ReferenceText.h works out step by step.
 #include <algorithm>
 #include <cstddef>
@@ -11,9 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "IconColumnTable.h"
 #include "IconFileName.h"
 #include "ItemNameText.h"
 #include "ReferenceText.h"
+#include "UnitRoute.h"
 
 using namespace bramtolix;
 
@@ -74,7 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(name.data(), data, nameBytes);
     const std::string_view icon(reinterpret_cast<const char*>(data) + nameBytes,
                                 std::min<size_t>(size - nameBytes, 128));
-    CheckName(name);
-    CheckIcon(icon);
+    // The icon table is made whole first, as the command line has it, so that
+    // the AVX-512 route takes every icon.
+    static const bool tableMade = (IconColumnTable::CodePage936().MakeAllRows(), true);
+    (void)tableMade;
+    for (const UnitRoute route : {UnitRoute::Lanes, UnitRoute::Shuffles, UnitRoute::Compress}) {
+        if (!UseUnitRoute(route)) continue;
+        CheckName(name);
+        CheckIcon(icon);
+    }
     return 0;
 }
