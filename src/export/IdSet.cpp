@@ -36,10 +36,9 @@ int Log2(size_t powerOfTwo) {
 // hundred, each a trap, and on a page first read and then written, two, the
 // second stopping every other processor of the process for its flush.
 IdSet::Slots IdSet::FreeSlots(size_t count) {
-    const size_t bytes = count * sizeof(uint32_t);
 #ifdef __linux__
     constexpr size_t kHugePageBytes = size_t{2} << 20;
-    if (bytes >= kHugePageBytes) {
+    if (const size_t bytes = count * sizeof(uint32_t); bytes >= kHugePageBytes) {
         void* table = nullptr;
         if (::posix_memalign(&table, kHugePageBytes, bytes) != 0) throw std::bad_alloc();
         ::madvise(table, bytes, MADV_HUGEPAGE);  // a hint: without it, small pages
