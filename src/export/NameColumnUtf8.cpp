@@ -707,7 +707,12 @@ void NameColumnUtf8::FindCodes(bool startsNoted) {
 // deposit of BMI2 finds.
 BRAMTOLIX_WIDE_TARGET void NameColumnUtf8::FindCodesWide(bool startsNoted) {
     const size_t words = text_.size() / 64 + 2;
-    if (!startsNoted) {
+    if (startsNoted) {
+        // The encoder wrote every word up to the one after its last block's
+        // start; when that block ran into the next word, the word after is
+        // still an earlier name's. A code cut short reads it.
+        unitStarts_[words - 1] = 0;
+    } else {
         uint64_t* const starts = StartsRoom(text_.size());
         const __m512i top2 = _mm512_set1_epi8(static_cast<char>(0xC0));
         const __m512i continuation = _mm512_set1_epi8(static_cast<char>(0x80));

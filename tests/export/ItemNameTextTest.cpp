@@ -128,6 +128,23 @@ TEST(ItemNameText, TrimControlsTakesTheControlsOffBothEnds) {
     });
 }
 
+// A colour code cut short by the name's end ends there, whatever the name
+// before it left behind: here a longer name, whose column reached further,
+// and a name whose last block of units starts before its last 64 bytes do
+// (its quotes take six bytes each).
+TEST(ItemNameText, ACodeCutShortEndsWithTheNameAfterALongerName) {
+    DisplayNames names;  // one object for both, as in an export
+    test::OnEachUnitRoute([&](UnitRoute) {
+        std::string column;
+        names.AppendUtf8(column, std::u16string(200, u'y'));
+        column.clear();
+        names.AppendUtf8(column, std::u16string(12, u'"') + u"^");
+        std::u16string quotes;
+        for (int i = 0; i < 12; ++i) quotes += u"&quot;";
+        EXPECT_EQ(column, ToUtf8(quotes + u"<font color=#></font>"));
+    });
+}
+
 TEST(ItemNameText, HtmlEscapeReplacesOnlyFourCharacters) {
     const TextCase cases[] = {
         {u"", u""},
