@@ -57,11 +57,33 @@ void EnoughLeft(const ReadOnlyFile& file, int64_t position, int32_t count, int64
 
 constexpr size_t kEmptyBlockBytes = kBlockHeadBytes + 2 * kCountBytes;
 
-// A text block without text and without tail records: its counts are zero.
-[[gnu::always_inline]] inline bool EmptyBlockAt(const unsigned char* block) {
+// A text block's two counts, as one word.
+[[gnu::always_inline]] inline uint64_t CountsAt(const unsigned char* block) {
     uint64_t counts;
     std::memcpy(&counts, block + kBlockHeadBytes, sizeof counts);
-    return counts == 0;
+    return counts;
+}
+
+// A text block without text and without tail records: its counts are zero.
+[[gnu::always_inline]] inline bool EmptyBlockAt(const unsigned char* block) {
+    return CountsAt(block) == 0;
+}
+
+// How many of the `room` blocks from `block` on are empty, every block as
+// long as an empty one: four at a time while all four are, then one at a
+// time.
+[[gnu::always_inline]] inline size_t EmptyBlocksFrom(const unsigned char* block, size_t room) {
+    constexpr size_t kAtOnce = 4;
+    size_t empty = 0;
+    for (; room - empty >= kAtOnce; empty += kAtOnce) {
+        const unsigned char* const at = block + empty * kEmptyBlockBytes;
+        const uint64_t counts = CountsAt(at) | CountsAt(at + kEmptyBlockBytes) |
+                                CountsAt(at + 2 * kEmptyBlockBytes) |
+                                CountsAt(at + 3 * kEmptyBlockBytes);
+        if (counts != 0) break;
+    }
+    while (empty < room && EmptyBlockAt(block + empty * kEmptyBlockBytes)) ++empty;
+    return empty;
 }
 
 // The length of the text block at `at` when it lies whole in `bytes`;
@@ -82,7 +104,7 @@ constexpr size_t kEmptyBlockBytes = kBlockHeadBytes + 2 * kCountBytes;
 // blocks that lie whole in the file's window are stepped over right there,
 // without a checked read of each count:
 // - a run of empty blocks (a sparse file's holes are one) goes at a fixed
-//   step with nothing but the test of its counts;
+//   step with nothing but the test of its counts, four blocks at once;
 // - other blocks in a row tend to be alike: while each is as long as the one
 //   before, the next position is taken from that length and not from the
 //   counts just read, so the reads of many blocks overlap.
@@ -96,8 +118,7 @@ int32_t SkipBlocksInWindow(ReadOnlyFile& file, int64_t& position, int32_t blocks
     while (skipped < blocks) {
         const size_t room =
             std::min<size_t>((bytes.size() - at) / kEmptyBlockBytes, size_t(blocks - skipped));
-        size_t empty = 0;
-        while (empty < room && EmptyBlockAt(bytes.data() + at + empty * kEmptyBlockBytes)) ++empty;
+        const size_t empty = EmptyBlocksFrom(bytes.data() + at, room);
         at += empty * kEmptyBlockBytes;
         skipped += static_cast<int32_t>(empty);
         const size_t length = skipped < blocks ? BlockLength(bytes, at) : 0;

@@ -117,6 +117,21 @@ TEST_F(ListLayoutTest, LongRunsOfTextBlocksEndWhereTheLayoutSays) {
     }
 }
 
+// Empty blocks are stepped over several at a time: a block with text, at each
+// place of a run of them, is still walked as itself.
+TEST_F(ListLayoutTest, ABlockWithTextAtEachPlaceOfARunOfEmptyOnes) {
+    for (size_t place = 0; place < 12; ++place) {
+        std::vector<TalkBlock> blocks(12);
+        blocks[place] = TalkBlock{u"x", 0};
+        ElementFileBuilder file(156);
+        file.AddTalkEntry({blocks});
+        file.AddRecords(60, 1);
+        const ScanResult scan = Scan(file.Build());
+        ASSERT_TRUE(scan.ok) << place;
+        EXPECT_EQ(scan.layout.ListInfo[60].listStart, file.ListStarts().at(60)) << place;
+    }
+}
+
 // A damaged block deep in a long run is found as the checked walk finds it.
 TEST_F(ListLayoutTest, ADamagedBlockDeepInALongRunStopsTheWalk) {
     const std::string entryHead = Int32Bytes(1) + std::string(132, '\0');
