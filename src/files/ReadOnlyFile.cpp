@@ -21,9 +21,11 @@ namespace {
 // The window starts small, for reads that jump across the file, and grows
 // while the reads go on where it ends, so a walk over many small fields in a
 // row costs few calls to the system. It starts at a page: the scan jumps
-// from list to list, reading a count at each.
+// from list to list, reading a count at each. It grows to a quarter of a
+// megabyte, which stays in the processor's cache from the system's copy to
+// the walk over it.
 constexpr size_t kSmallestWindow = 4 * 1024;
-constexpr size_t kLargestWindow = 1024 * 1024;
+constexpr size_t kLargestWindow = 256 * 1024;
 constexpr intptr_t kClosed = -1;  // also the value of INVALID_HANDLE_VALUE
 
 }  // namespace
