@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -87,8 +88,16 @@ void ReadAndBuild(CatalogueLines& lines, const ReadOnlyFile& elements, Job& job)
 // handed. Dropping them stops them once their current job is built.
 class LineBuilders {
   public:
+    // As many threads as the system starts, up to `threads`: where it starts
+    // none (a process limit reached), the calling thread builds every job.
     LineBuilders(const ReadOnlyFile& elements, unsigned threads) : elements_(elements) {
-        for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+        for (unsigned i = 0; i < threads; ++i) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
     }
 
     ~LineBuilders() {

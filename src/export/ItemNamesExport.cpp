@@ -25,14 +25,19 @@ std::u16string FolderWithSeparator(const std::filesystem::path& file) {
 // Makes the icon column's table whole on a thread of its own while the
 // element file is scanned: no builder waits for a row of it then, and the
 // AVX-512 route takes every icon at once. A failure is left to the builders,
-// which meet it again and report it.
+// which meet it again and report it; where the system starts no thread (a
+// process limit reached), the rows are made as they are met.
 std::jthread MakeIconTable() {
-    return std::jthread([] {
-        try {
-            IconColumnTable::CodePage936().MakeAllRows();
-        } catch (...) {
-        }
-    });
+    try {
+        return std::jthread([] {
+            try {
+                IconColumnTable::CodePage936().MakeAllRows();
+            } catch (...) {
+            }
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 // Runs a read of the element file; an error it raises (the system fails a

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -139,6 +140,37 @@ TEST(ExportUnderChangeTest, AnInterruptedExportLeavesNoDebris) {
         }
     }
     EXPECT_GT(interrupted, 0) << "no signal came before the export had finished";
+}
+
+// Under a process limit that lets the export start no thread (a tight ulimit
+// in a cron job), the calling thread builds every line itself: the same
+// catalogue, no crash.
+TEST(ExportUnderChangeTest, AnExportThatMayStartNoThreadWritesTheSameCatalogue) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "needs root, to become a user whose process limit is set";
+    const TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    WriteFileBytes(dir / "e.data", ItemFile(u"Name ", 3000, 1));
+    fs::permissions(dir / "e.data", fs::perms::all);
+    const std::u16string typed = FromUtf8((dir / "e.data").string());
+    RecordingMessages messages;
+    ASSERT_TRUE(StreamItemNames(TypedElementPath(typed), dir / "expected.txt", messages));
+
+    const fs::path catalogue = dir / kCatalogueFileName;
+    const ChildAnswer answer = RunAsOtherUser([&] {
+        const rlimit none{0, 0};
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0) return ChildAnswer{254, "no process limit"};
+        try {
+            std::thread([] {}).join();
+            return ChildAnswer{253, "a thread was started despite the limit"};
+        } catch (const std::system_error&) {
+        }
+        RecordingMessages quiet;
+        if (!StreamItemNames(TypedElementPath(typed), catalogue, quiet)) return ChildAnswer{1, ""};
+        return ChildAnswer{0, ReadFileBytes(catalogue)};
+    });
+    EXPECT_EQ(answer.signal, 0);
+    EXPECT_EQ(answer.status, 0) << answer.text;
+    EXPECT_EQ(answer.text, ReadFileBytes(dir / "expected.txt"));
 }
 
 }  // namespace
