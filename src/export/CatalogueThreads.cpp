@@ -10,7 +10,8 @@
 //   A block is read by the thread that builds it, where its bytes are at hand.
 // - The calling thread takes the blocks back in the order it handed them and
 //   keeps the first line of each ID, exactly as one thread would; it reports
-//   the others and writes the kept lines in large blocks.
+//   the others and writes the kept lines in large blocks, and whenever it
+//   would wait for a builder.
 // At most a few blocks are read and not yet taken back, so the memory stays at
 // a megabyte or two, whatever the file. The window does not come here: its
 // export runs on its own thread alone (ItemCatalogue.cpp).
