@@ -124,8 +124,8 @@ struct CaretPlaces {
     const char* start;  // of the bytes written
     uint32_t* places;
     size_t count = 0;
-    // Where the AVX-512 route notes a bit for each byte written that starts a
-    // unit, 64 a word; its first word zero.
+    // Where the AVX-512 route notes, for a name with "^", a bit for each byte
+    // written that starts a unit, 64 a word; its first word zero.
     uint64_t* unitStarts = nullptr;
 };
 
@@ -329,9 +329,11 @@ BRAMTOLIX_WIDE_TARGET inline void PutEntity(__m512i unit, __m512i& lanes, __m512
 }
 
 // The escaped bytes of the first `count` of eight units written at `out`
-// (which has room for 64 bytes), with their "^" noted; answers the end. Each
-// unit gets a 64-bit lane of its bytes, an entity's or its UTF-8's, and the
-// bytes in use of all eight are packed by one compress.
+// (which has room for 64 bytes), with their "^" noted, and with `NoteStarts`
+// the bytes that start units; answers the end. Each unit gets a 64-bit lane
+// of its bytes, an entity's or its UTF-8's, and the bytes in use of all eight
+// are packed by one compress.
+template <bool NoteStarts>
 [[gnu::always_inline]] BRAMTOLIX_WIDE_TARGET inline char* PutBlockWide(char* out, __m128i units,
                                                                        size_t count,
                                                                        CaretPlaces& carets) {
@@ -362,16 +364,18 @@ BRAMTOLIX_WIDE_TARGET inline void PutEntity(__m512i unit, __m512i& lanes, __m512
     const __mmask64 used = _mm512_test_epi8_mask(inUse, inUse) & _bzhi_u64(~uint64_t{0}, 8 * count);
     _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(used, lanes));
 
-    // The bytes that start units: the first of each lane, every one of an
-    // entity's.
-    const __mmask8 entities = _mm512_cmpgt_epu64_mask(lengths, Broadcast(3));
-    const __m512i startBytes = _mm512_mask_mov_epi64(Broadcast(0xFF), entities, inUse);
-    const uint64_t unitStarts = _pext_u64(_mm512_test_epi8_mask(startBytes, startBytes), used);
     const auto written = static_cast<size_t>(out - carets.start);
-    __extension__ using Word128 = unsigned __int128;
-    const Word128 shifted = Word128{unitStarts} << (written % 64);
-    carets.unitStarts[written / 64] |= static_cast<uint64_t>(shifted);
-    carets.unitStarts[written / 64 + 1] = static_cast<uint64_t>(shifted >> 64);
+    if constexpr (NoteStarts) {
+        // The bytes that start units: the first of each lane, every one of an
+        // entity's.
+        const __mmask8 entities = _mm512_cmpgt_epu64_mask(lengths, Broadcast(3));
+        const __m512i startBytes = _mm512_mask_mov_epi64(Broadcast(0xFF), entities, inUse);
+        const uint64_t unitStarts = _pext_u64(_mm512_test_epi8_mask(startBytes, startBytes), used);
+        __extension__ using Word128 = unsigned __int128;
+        const Word128 shifted = Word128{unitStarts} << (written % 64);
+        carets.unitStarts[written / 64] |= static_cast<uint64_t>(shifted);
+        carets.unitStarts[written / 64 + 1] = static_cast<uint64_t>(shifted >> 64);
+    }
 
     // Where each lane starts: the sum of the lengths before it.
     const __m512i zero = _mm512_setzero_si512();
@@ -390,7 +394,8 @@ BRAMTOLIX_WIDE_TARGET inline void PutEntity(__m512i unit, __m512i& lanes, __m512
 }
 
 // EscapeToBytes with PutBlockWide for each block; the last units are loaded
-// under a mask.
+// under a mask. A name with "^" (no `Separators`) has the bytes that start
+// units noted, for the colour passes.
 template <bool Separators>
 BRAMTOLIX_WIDE_TARGET char* EscapeToBytesWide(char* out, std::u16string_view text,
                                               CaretPlaces& carets, bool& surrogates) {
@@ -401,14 +406,14 @@ BRAMTOLIX_WIDE_TARGET char* EscapeToBytesWide(char* out, std::u16string_view tex
         __m128i block = blocks::Load(next);
         if constexpr (Separators) block = WithoutSeparators(block);
         found |= blocks::Surrogates(block);
-        out = PutBlockWide(out, block, blocks::kUnits, carets);
+        out = PutBlockWide<!Separators>(out, block, blocks::kUnits, carets);
     }
     if (next != end) {
         const auto count = static_cast<unsigned>(end - next);
         __m128i block = _mm_maskz_loadu_epi16(static_cast<__mmask8>(_bzhi_u32(0xFF, count)), next);
         if constexpr (Separators) block = WithoutSeparators(block);
         found |= blocks::Surrogates(block);
-        out = PutBlockWide(out, block, count, carets);
+        out = PutBlockWide<!Separators>(out, block, count, carets);
     }
     surrogates = found != 0;
     return out;
@@ -610,8 +615,7 @@ void NameColumnUtf8::Put(LineBuffer& out, std::u16string_view stored) {
 // A name without "^" goes straight to the column, in one pass.
 void NameColumnUtf8::PutPlain(LineBuffer& out, std::u16string_view trimmed) {
     char* const start = out.Room(kMostBytesPerUnit * trimmed.size() + kSlackBytes);
-    CaretPlaces none{start, CaretRoom(trimmed.size()), 0,
-                     StartsRoom(kMostBytesPerUnit * trimmed.size())};
+    CaretPlaces none{start, CaretRoom(trimmed.size())};
     out.Done(EscapeToBytes<true>(start, trimmed, none, surrogates_));
 }
 
