@@ -34,12 +34,12 @@ class CatalogueLines {
 std::u16string_view UpToNul(std::u16string_view field);
 std::string_view UpToNul(std::string_view field);
 
-// The record's stored name (StoredName in ElemList.h), its end found eight
-// units at a time.
+// The record's stored name (StoredName in ElemList.h), up to its first NUL
+// (UpToNul).
 std::u16string_view NameOf(const TElemList& record);
 
-// The record's stored icon path (StoredIcon in ElemList.h), its end found
-// sixteen bytes at a time.
+// The record's stored icon path (StoredIcon in ElemList.h), up to its first
+// NUL (UpToNul).
 std::string_view IconOf(const TElemList& record);
 
 // Counts a skipped duplicate and adds its line to the summary's report:

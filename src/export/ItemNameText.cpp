@@ -179,9 +179,6 @@ std::u16string DisplayName(std::u16string_view stored) {
     return names.Name(stored);
 }
 
-// A name's first and last eight units are looked at at once: when each block
-// holds a unit past U+0020, what goes is counted from its mask, without a
-// loop.
 #if BRAMTOLIX_WIDE_UNITS
 namespace {
 
@@ -206,6 +203,9 @@ std::u16string_view TrimControls(std::u16string_view text) {
     }
 #endif
 #if BRAMTOLIX_UNIT_BLOCKS
+    // The first and last eight units are looked at at once: when each block
+    // holds a unit past U+0020, what goes is counted from its mask, without a
+    // loop.
     if (text.size() >= blocks::kUnits) {
         const blocks::Mask front = blocks::UnitsUpToSpace(blocks::Load(text.data()));
         const blocks::Mask back =
