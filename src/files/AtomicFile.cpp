@@ -251,12 +251,28 @@ void AtomicFile::TakeOverOwnerAndMode() {
     if (!existing) return;
     const int fd = Descriptor(handle_);
     if (::geteuid() == 0) {
-        if (::fchown(fd, existing->owner, existing->group) != 0) Fail(LastSystemError());
+        // Root that may not give files away (in a user namespace, on a share
+        // that squashes root) still replaces the file, with a warning: a
+        // catalogue that stayed old for good would be worse.
+        if (::fchown(fd, existing->owner, existing->group) != 0) {
+            if (errno != EPERM && errno != EINVAL) Fail(LastSystemError());
+            NoteOwnerNotKept(*existing, LastSystemError());
+        }
     } else if (existing->group != ::getegid()) {
         // A group this user belongs to can be kept; another cannot, which is no failure.
         (void)::fchown(fd, static_cast<uid_t>(-1), existing->group);
     }
     if (::fchmod(fd, existing->mode & 0777) != 0) Fail(LastSystemError());
+}
+
+void AtomicFile::NoteOwnerNotKept(const ReplacedFile::Existing& existing, std::error_code error) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", existing.mode & 0777);
+    ownerNotKept_ = "\"" + ShownPath(shownName_) + "\": its owner and group (uid " +
+                    std::to_string(existing.owner) + ", gid " + std::to_string(existing.group) +
+                    ") could not be kept (" + error.message() + "); the new file belongs to uid " +
+                    std::to_string(::geteuid()) + ", gid " + std::to_string(::getegid()) +
+                    ", with mode " + mode + " kept";
 }
 
 void AtomicFile::WriteToSystem(std::string_view bytes) {
@@ -317,7 +333,12 @@ void AtomicFile::ReplaceTarget() {
     cleanupSlot_ = -1;
     // Make the new name itself durable. The rename has happened and the file
     // is whole on disk, so a folder that cannot be synced is not a failure.
-    ::fsync(folder);
+    // The folder is held for the *at calls only: syncing needs it opened.
+    const int opened = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (opened >= 0) {
+        ::fsync(opened);
+        ::close(opened);
+    }
 }
 
 void AtomicFile::Discard() noexcept {

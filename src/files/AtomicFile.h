@@ -23,7 +23,9 @@ namespace bramtolix {
 //   unnamed files, it has a short name of its own, which an interrupting
 //   SIGINT, SIGTERM, SIGHUP or SIGQUIT removes. It can never be a link.
 // - An existing target's permission bits carry over (never setuid, setgid or
-//   sticky), and so do its owner and group where the user may give them.
+//   sticky), and so do its owner and group where the user may give them. Root
+//   that may not give them (a user namespace, root squashed on a share) still
+//   replaces the file, and OwnerNotKept says what was lost.
 // - Commit flushes the file to disk and renames it over the target. A failure
 //   anywhere, or an AtomicFile dropped without Commit, leaves no temporary
 //   file and the target exactly as it was.
@@ -57,6 +59,10 @@ class AtomicFile {
     // throws FileWriteError.
     void Commit();
 
+    // What of the replaced file could not be carried over, for a warning:
+    // empty when everything was, or when no file was replaced.
+    const std::string& OwnerNotKept() const { return ownerNotKept_; }
+
   private:
     void CreateTemporary();
     void CreateNamedTemporary();
@@ -66,6 +72,7 @@ class AtomicFile {
     template <typename Make>
     void TakeTemporaryName(Make make);
     void TakeOverOwnerAndMode();
+    void NoteOwnerNotKept(const ReplacedFile::Existing& existing, std::error_code error);
     void WriteToSystem(std::string_view bytes);
     void Flush();
     void NameTemporary();
@@ -79,6 +86,7 @@ class AtomicFile {
     intptr_t handle_;
     std::string temporaryName_;  // in the target's folder; empty while it has no name
     int cleanupSlot_ = -1;
+    std::string ownerNotKept_;
     uint64_t written_ = 0;
     bool committed_ = false;
 };

@@ -26,6 +26,8 @@ class FileRefusalCategory : public std::error_category {
                 return "that is the element file being read";
             case FileRefusal::ChangedWhileRead:
                 return "the file changed while it was read";
+            case FileRefusal::TooLarge:
+                return "the file is too large";
         }
         return "refused";
     }

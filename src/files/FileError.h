@@ -42,7 +42,8 @@ enum class FileRefusal {
     NotRegular = 1,       // a folder, FIFO, device or socket where a file is wanted
     ForeignLink,          // a symbolic link of another user
     ElementFileAsOutput,  // the output would replace the element file being read
-    ChangedWhileRead,     // the file shrank while it was read
+    ChangedWhileRead,     // the file changed while it was read
+    TooLarge,             // larger than any file of its kind
 };
 std::error_code make_error_code(FileRefusal refusal);
 

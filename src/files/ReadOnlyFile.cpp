@@ -13,6 +13,9 @@
 #endif
 
 #include "FileKind.h"
+#ifndef _WIN32
+#include "PathWalk.h"
+#endif
 
 namespace bramtolix {
 
@@ -41,7 +44,8 @@ namespace {
 
 }  // namespace
 
-ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path), handle_(kClosed) {
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path, FollowedLinks /*links*/)
+    : path_(path), handle_(kClosed) {
     // A folder cannot be opened as a file: say what it is rather than "access denied".
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -72,6 +76,18 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path), han
     identity_ = {info.dwVolumeSerialNumber,
                  uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
     size_ = static_cast<int64_t>(uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+    stamp_ = Stamp();
+}
+
+FileStamp ReadOnlyFile::Stamp() const {
+    FILE_BASIC_INFO times{};
+    LARGE_INTEGER size{};
+    const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+    if (!GetFileInformationByHandleEx(h, FileBasicInfo, &times, sizeof times) ||
+        !GetFileSizeEx(h, &size)) {
+        throw FileReadError(path_, LastSystemError());
+    }
+    return {size.QuadPart, times.LastWriteTime.QuadPart, times.ChangeTime.QuadPart};
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
@@ -113,19 +129,44 @@ FileReadError NotRegular(const std::filesystem::path& path, mode_t mode) {
     return FileReadError(path, FileRefusal::NotRegular, NotRegularReason(mode));
 }
 
-}  // namespace
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path), handle_(kClosed) {
-    // Opening a device may act on it, and opening a FIFO would wait for a
-    // writer: what is no regular file is refused before it is opened, and,
-    // should it be put in the file's place meanwhile, opened without waiting
-    // and refused on the open handle.
+// Opens the file along every link, as the system follows them.
+int OpenFollowingAny(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         throw NotRegular(path, info.st_mode);
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return ::open(path.c_str(), kOpenFlags);
+}
+
+// Opens the file along trusted links only (PathWalk.h).
+int OpenFollowingTrusted(const std::filesystem::path& path) {
+    const NameInFolder found = WalkToName(path, {.shown = path});
+    const int folder = found.folder.Fd();
+    struct stat info {};
+    if (::fstatat(folder, found.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+        throw NotRegular(path, info.st_mode);
+    }
+    const int fd = ::openat(folder, found.name.c_str(), kOpenFlags | O_NOFOLLOW);
+    // What is left at the name is a link that leads nowhere.
+    if (fd < 0 && errno == ELOOP) errno = ENOENT;
+    return fd;
+}
+
+}  // namespace
+
+ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path, FollowedLinks links)
+    : path_(path), handle_(kClosed) {
+    // Opening a device may act on it, and opening a FIFO would wait for a
+    // writer: what is no regular file is refused before it is opened, and,
+    // should it be put in the file's place meanwhile, opened without waiting
+    // and refused on the open handle.
+    const int fd =
+        links == FollowedLinks::Any ? OpenFollowingAny(path) : OpenFollowingTrusted(path);
     if (fd < 0) throw FileReadError(path, LastSystemError());
+    struct stat info {};
     const auto refuse = [fd](const FileReadError& error) {
         ::close(fd);
         throw error;
@@ -135,6 +176,17 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path) : path_(path), han
     handle_ = fd;
     identity_ = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
     size_ = info.st_size;
+    stamp_ = Stamp();
+}
+
+FileStamp ReadOnlyFile::Stamp() const {
+    struct stat info {};
+    if (::fstat(static_cast<int>(handle_), &info) != 0)
+        throw FileReadError(path_, LastSystemError());
+    const auto nanoseconds = [](const timespec& time) {
+        return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+    };
+    return {info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
@@ -164,6 +216,8 @@ ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
       handle_(std::exchange(other.handle_, kClosed)),
       identity_(other.identity_),
       size_(other.size_),
+      stamp_(other.stamp_),
+      observer_(std::move(other.observer_)),
       window_(std::move(other.window_)),
       windowStart_(other.windowStart_),
       windowBytes_(other.windowBytes_),
@@ -180,8 +234,13 @@ std::span<const unsigned char> ReadOnlyFile::Bytes(int64_t position, size_t leng
             windowLength_ - static_cast<size_t>(position - windowStart_)};
 }
 
+bool ReadOnlyFile::Unchanged() const {
+    return Stamp() == stamp_;
+}
+
 bool ReadOnlyFile::ReadOutsideWindow(int64_t position, void* buffer, size_t length) {
     if (!InFile(position, length)) return false;
+    if (observer_) observer_();
     if (length > kSmallRead) return ReadDirect(position, buffer, length);
 
     const bool goingOn = windowLength_ > 0 && position > windowStart_ &&
@@ -199,9 +258,9 @@ bool ReadOnlyFile::ReadOutsideWindow(int64_t position, void* buffer, size_t leng
     return true;
 }
 
-std::optional<ReadOnlyFile> OpenIfPresent(const std::filesystem::path& path) {
+std::optional<ReadOnlyFile> OpenIfPresent(const std::filesystem::path& path, FollowedLinks links) {
     try {
-        return ReadOnlyFile(path);
+        return ReadOnlyFile(path, links);
     } catch (const FileReadError& error) {
         if (error.NotFound()) return std::nullopt;
         throw;

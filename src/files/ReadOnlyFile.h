@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,6 +20,23 @@ inline int32_t LittleEndianInt32(const unsigned char* bytes) {
                                 uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
 }
 
+// Which symbolic links on the way to a file are followed.
+enum class FollowedLinks {
+    Any,      // as the system follows them
+    Trusted,  // on POSIX systems only links of the running user's or root's,
+              // in every folder of the path (PathWalk.h); elsewhere as Any
+};
+
+// What tells whether a file changed: its size and its modification and
+// change times, to the nanosecond where the system keeps them.
+struct FileStamp {
+    int64_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // A regular file opened once for reading only, shared with other readers and
 // writers, through which every read of one load goes: a file renamed over the
 // name meanwhile is not seen. Opening never waits: a FIFO, a device, a socket
@@ -29,8 +47,9 @@ inline int32_t LittleEndianInt32(const unsigned char* bytes) {
 class ReadOnlyFile {
   public:
     // Throws FileReadError with the system's reason (NotFound() when nothing
-    // is there) or FileRefusal::NotRegular.
-    explicit ReadOnlyFile(const std::filesystem::path& path);
+    // is there), FileRefusal::NotRegular or FileRefusal::ForeignLink.
+    explicit ReadOnlyFile(const std::filesystem::path& path,
+                          FollowedLinks links = FollowedLinks::Any);
     ~ReadOnlyFile();
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;
     ReadOnlyFile& operator=(ReadOnlyFile&&) = delete;
@@ -42,6 +61,16 @@ class ReadOnlyFile {
 
     // The file's size when it was opened.
     int64_t Size() const { return size_; }
+
+    // Whether the open file still has the size and time stamps it had when
+    // it was opened: a file rewritten in place since (not renamed over the
+    // name, which this handle does not see) answers false. Throws
+    // FileReadError when the system cannot tell.
+    bool Unchanged() const;
+
+    // For trying out files that change while they are read: `observer` is
+    // called before every read from the system, on the thread that reads.
+    void ObserveReads(std::function<void()> observer) { observer_ = std::move(observer); }
 
     // Reads exactly `length` bytes at `position`; false when the file has
     // fewer bytes there (also when it has shrunk since it was opened). Throws
@@ -58,7 +87,9 @@ class ReadOnlyFile {
     // from the system, never through the window: several threads may read so
     // at once, as long as none reads any other way meanwhile.
     bool ReadBlockAt(int64_t position, void* buffer, size_t length) const {
-        return InFile(position, length) && ReadDirect(position, buffer, length);
+        if (!InFile(position, length)) return false;
+        if (observer_) observer_();
+        return ReadDirect(position, buffer, length);
     }
 
     // The bytes from `position` on that the window holds, at least `length`
@@ -88,11 +119,14 @@ class ReadOnlyFile {
     }
     bool ReadOutsideWindow(int64_t position, void* buffer, size_t length);
     bool ReadDirect(int64_t position, void* buffer, size_t length) const;
+    FileStamp Stamp() const;
 
     std::filesystem::path path_;
     intptr_t handle_;
     FileIdentity identity_;
     int64_t size_ = 0;
+    FileStamp stamp_;
+    std::function<void()> observer_;
     std::vector<unsigned char> window_;
     int64_t windowStart_ = 0;
     size_t windowBytes_ = 0;  // how much the window reads at a time
@@ -101,6 +135,7 @@ class ReadOnlyFile {
 
 // The file at `path` opened, or nothing when nothing is there (no file, or a
 // link to nothing). Throws FileReadError when a file there cannot be opened.
-std::optional<ReadOnlyFile> OpenIfPresent(const std::filesystem::path& path);
+std::optional<ReadOnlyFile> OpenIfPresent(const std::filesystem::path& path,
+                                          FollowedLinks links = FollowedLinks::Any);
 
 }  // namespace bramtolix

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
+#include <utility>
 
 #include "FileKind.h"
 #endif
@@ -61,78 +61,33 @@ void ReplacedFile::Find(const std::filesystem::path& target) {
 
 #else
 
-namespace {
-
-constexpr int kMaxLinks = 40;
-
-std::string LinkText(int folder, const std::string& name, const std::filesystem::path& target) {
-    std::vector<char> text(256);
-    for (;;) {
-        const ssize_t length = ::readlinkat(folder, name.c_str(), text.data(), text.size());
-        if (length < 0) throw FileWriteError(target, LastSystemError());
-        if (static_cast<size_t>(length) < text.size()) {
-            return std::string(text.data(), static_cast<size_t>(length));
-        }
-        text.resize(text.size() * 2);
-    }
-}
-
-std::string ForeignLinkReason(const std::filesystem::path& link,
-                              const std::filesystem::path& target, unsigned owner) {
-    const std::string which = link == target ? "it" : "\"" + ShownPath(link) + "\"";
-    return which + " is a symbolic link of another user (uid " + std::to_string(owner) +
-           "), so nothing behind it was touched";
-}
-
-}  // namespace
-
-ReplacedFile::~ReplacedFile() {
-    if (folder_ >= 0) ::close(folder_);
-}
+ReplacedFile::~ReplacedFile() = default;
 
 void ReplacedFile::Find(const std::filesystem::path& target) {
-    std::filesystem::path current = target;
-    for (int links = 0;; ++links) {
-        if (links > kMaxLinks) {
-            throw FileWriteError(target,
-                                 std::make_error_code(std::errc::too_many_symbolic_link_levels));
-        }
-        if (folder_ >= 0) ::close(folder_);
-        const std::filesystem::path folder =
-            current.has_parent_path() ? current.parent_path() : std::filesystem::path(".");
-        folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder_ < 0) throw FileWriteError(target, LastSystemError());
-        path_ = current;
-        name_ = current.filename().string();
-        if (name_.empty())
-            throw FileWriteError(target, std::make_error_code(std::errc::is_a_directory));
-
-        struct stat info {};
-        if (::fstatat(folder_, name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) return;
-            throw FileWriteError(target, LastSystemError());
-        }
-        if (S_ISREG(info.st_mode)) {
-            existing_ =
-                Existing{{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)},
+    // What is there, through every link, must be a regular file: a FIFO, a
+    // device or a socket is refused without being opened, and so are the
+    // system's links to such (/dev/stdout).
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        throw FileWriteError(target, FileRefusal::NotRegular, NotRegularReason(info.st_mode));
+    }
+    NameInFolder found = WalkToName(target, {.shown = target, .forWriting = true});
+    folder_ = std::move(found.folder);
+    name_ = std::move(found.name);
+    path_ = std::move(found.reached);
+    if (::fstatat(folder_.Fd(), name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return;
+        throw FileWriteError(target, LastSystemError());
+    }
+    // A link here is one of the user's own that leads nowhere: it is replaced itself.
+    if (S_ISLNK(info.st_mode)) return;
+    if (!S_ISREG(info.st_mode)) {
+        throw FileWriteError(target, FileRefusal::NotRegular, NotRegularReason(info.st_mode));
+    }
+    existing_ = Existing{{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)},
                          static_cast<unsigned>(info.st_mode & 0777),
                          static_cast<unsigned>(info.st_uid),
                          static_cast<unsigned>(info.st_gid)};
-            return;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            throw FileWriteError(target, FileRefusal::NotRegular, NotRegularReason(info.st_mode));
-        }
-        if (info.st_uid != ::geteuid()) {
-            throw FileWriteError(target, FileRefusal::ForeignLink,
-                                 ForeignLinkReason(current, target, info.st_uid));
-        }
-        // A link that leads nowhere is replaced itself.
-        struct stat behind {};
-        if (::fstatat(folder_, name_.c_str(), &behind, 0) != 0 && errno == ENOENT) return;
-        const std::filesystem::path next = LinkText(folder_, name_, target);
-        current = next.is_absolute() ? next : folder / next;
-    }
 }
 
 #endif

@@ -5,14 +5,17 @@
 #include <string>
 
 #include "FileIdentity.h"
+#ifndef _WIN32
+#include "PathWalk.h"
+#endif
 
 namespace bramtolix {
 
 // The file that a replacement takes the place of, found before anything is
 // written:
-// - a symbolic link of the running user's own is followed, link by link, and
-//   the file it leads to is the target (a link that leads nowhere is replaced
-//   itself);
+// - a symbolic link of the running user's own (or root's) is followed, link by
+//   link, and the file it leads to is the target (a link that leads nowhere is
+//   replaced itself);
 // - a link that belongs to another user is refused with FileRefusal::ForeignLink
 //   and nothing behind it is touched: whoever may write a folder could plant
 //   one there to have another user's file replaced;
@@ -41,17 +44,29 @@ class ReplacedFile {
         return existing_ && existing_->identity == identity;
     }
 
-    // The target's full path (Windows) or its name in Folder() (POSIX).
+    // The target's full path (Windows) or its path along the links followed
+    // (POSIX), and its name in Folder() (POSIX).
     const std::filesystem::path& Path() const { return path_; }
     const std::string& Name() const { return name_; }
-    int Folder() const { return folder_; }
+#ifndef _WIN32
+    // The target's folder, opened for the *at calls only.
+    int Folder() const {
+        return folder_.Fd();
+    }
+#else
+    int Folder() const {
+        return -1;
+    }
+#endif
 
   private:
     void Find(const std::filesystem::path& target);
 
     std::filesystem::path path_;
     std::string name_;
-    int folder_ = -1;
+#ifndef _WIN32
+    FolderHandle folder_;
+#endif
     std::optional<Existing> existing_;
 };
 

@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
+// The settings file holds a path or two: a larger one is no file of ours.
+constexpr int64_t kLargestSettingsFile = 64 * 1024;
 
 bool IsSpaceOrControl(QChar c) {
     return c.unicode() <= 0x20;
@@ -120,8 +122,13 @@ IniFile::Section& IniFile::SectionNamed(const QString& name) {
 }
 
 IniFile ReadIniFile(const std::filesystem::path& path) {
-    std::optional<ReadOnlyFile> file = OpenIfPresent(path);
+    std::optional<ReadOnlyFile> file = OpenIfPresent(path, FollowedLinks::Trusted);
     if (!file) return {};
+    if (file->Size() > kLargestSettingsFile) {
+        throw FileReadError(path, FileRefusal::TooLarge,
+                            "larger than 64 KiB, which no settings file of this tool is, so it "
+                            "was not read");
+    }
     std::string bytes(static_cast<size_t>(file->Size()), '\0');
     if (!file->ReadAt(0, bytes.data(), bytes.size())) {
         throw FileReadError(path, FileRefusal::ChangedWhileRead);

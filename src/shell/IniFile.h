@@ -39,8 +39,10 @@ class IniFile {
 };
 
 // The settings file at `path`; a missing file reads as empty. Throws
-// FileReadError, naming the file and the system's reason, when the file
-// exists but cannot be read (a FIFO or a folder is refused without waiting).
+// FileReadError, naming the file and the reason, when the file exists but
+// cannot be read: a FIFO or a folder is refused without waiting, a file
+// larger than 64 KiB without being read, and a path through a symbolic link
+// of another user's without following it (FollowedLinks::Trusted).
 IniFile ReadIniFile(const std::filesystem::path& path);
 
 // Replaces the file at `path` whole and atomically: a failed write leaves the

@@ -10,11 +10,11 @@
 #include <QTemporaryFile>
 #else
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
+
+#include "PathWalk.h"
 #endif
 
 namespace bramtolix {
@@ -104,13 +104,10 @@ void CreateMissingFolders(const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder, error);
     if (error) throw FileWriteError(folder, error);
 #else
-    std::error_code notThere;
-    if (std::filesystem::is_directory(folder, notThere)) return;
-    const std::filesystem::path parent = folder.parent_path();
-    if (!parent.empty() && parent != folder) CreateMissingFolders(parent);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw FileWriteError(folder, LastSystemError());
-    }
+    // Made one folder at a time from the one before, through no link of a
+    // stranger's, as the files in it are reached later.
+    WalkToFolder(
+        folder, {.shown = folder, .forWriting = true, .missing = PathWalk::Missing::CreateFolders});
 #endif
 }
 

@@ -38,8 +38,8 @@ WindowFolders ChooseWindowFolders(const std::filesystem::path& executableFolder,
 WindowFolders ChooseWindowFolders(const std::filesystem::path& executableFolder);
 
 // Creates `folder` and its missing parents, each one only its user may enter
-// (mode 0700 on POSIX). Throws FileWriteError naming the folder that could
-// not be made.
+// (mode 0700 on POSIX), through no symbolic link of another user's
+// (PathWalk.h). Throws FileWriteError naming `folder` and the reason.
 void CreateMissingFolders(const std::filesystem::path& folder);
 
 }  // namespace bramtolix

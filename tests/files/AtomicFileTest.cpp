@@ -9,8 +9,12 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
@@ -25,6 +29,32 @@ using namespace elementfile;
 using namespace test;
 
 namespace fs = std::filesystem;
+
+#ifndef _WIN32
+// Root without the right to give files away, for the rest of the process.
+bool DropChownCapability() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    data[0].effective &= ~(1u << CAP_CHOWN);
+    data[0].permitted &= ~(1u << CAP_CHOWN);
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Root in a user namespace of its own, which maps only root: files of other
+// users are seen as "nobody" and cannot be given to anyone but root.
+bool EnterUserNamespace() {
+    if (unshare(CLONE_NEWUSER) != 0) return false;
+    const auto write = [](const char* file, const char* text) {
+        const int fd = open(file, O_WRONLY);
+        const bool done = fd >= 0 && ::write(fd, text, std::strlen(text)) > 0;
+        if (fd >= 0) close(fd);
+        return done;
+    };
+    return write("/proc/self/setgroups", "deny") && write("/proc/self/uid_map", "0 0 1") &&
+           write("/proc/self/gid_map", "0 0 1");
+}
+#endif
 
 class AtomicFileTest : public ::testing::Test {
   protected:
@@ -202,6 +232,66 @@ TEST_F(AtomicFileTest, ALinkOfAnotherUserIsRefusedAndNothingBehindItIsTouched) {
     }
 }
 
+// A link anywhere in the path counts as much as one at its end: whoever may
+// write a folder on the way (a web server's user) could plant one there to
+// have a file of that name made or replaced in a folder only root may write.
+// Links of the running user's own and root's (the system's, /var/www ->
+// /srv/www) are followed; a link of anyone else is refused, naming it.
+TEST_F(AtomicFileTest, ALinkInAnyFolderOfThePathIsCheckedLikeTheLast) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "needs root, to give links to other users";
+    // www/link/inner/out.txt, where www may be written by anyone and link
+    // leads to a folder of its own owner's choice.
+    const fs::path www = dir_ / "www";
+    const fs::path behind = dir_ / "behind";
+    fs::create_directories(behind / "inner");
+    fs::create_directory(www);
+    fs::permissions(dir_.Path(), fs::perms::all);
+    fs::permissions(www, fs::perms::all);
+    fs::permissions(behind / "inner", fs::perms::all);
+    fs::create_symlink(behind, www / "link");
+    const fs::path target = www / "link" / "inner" / "out.txt";
+
+    constexpr unsigned kThirdUser = 4242;
+    const struct {
+        bool asRoot;
+        unsigned linkOwner;
+        bool refused;
+    } cases[] = {
+        {true, kOtherUser, true},   {true, 0, false},          {false, 0, false},
+        {false, kOtherUser, false}, {false, kThirdUser, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(c.asRoot ? "root" : "another user") + ", link of uid " +
+                         std::to_string(c.linkOwner) + (existing ? ", replacing" : ", creating"));
+            std::error_code ignored;
+            fs::remove(behind / "inner" / "out.txt", ignored);
+            if (existing) WriteFileBytes(behind / "inner" / "out.txt", "earlier");
+            ASSERT_EQ(lchown((www / "link").c_str(), c.linkOwner, c.linkOwner), 0);
+            const auto write = [&] {
+                return ChildAnswer{0, WriteError([&] {
+                                       WriteFileAtomically(target, "new");
+                                       throw FileWriteError(target, {}, "written");
+                                   })};
+            };
+            const std::string message = (c.asRoot ? RunInChild(write) : RunAsOtherUser(write)).text;
+            if (c.refused) {
+                EXPECT_EQ(message,
+                          "Cannot write \"" + target.string() + "\": \"" + (www / "link").string() +
+                              "\" is a symbolic link of another user (uid " +
+                              std::to_string(c.linkOwner) + "), so nothing behind it was touched");
+                EXPECT_EQ(ReadFileBytes(behind / "inner" / "out.txt"), existing ? "earlier" : "");
+                EXPECT_EQ(FolderEntries(behind / "inner").size(), existing ? 1u : 0u);
+            } else {
+                EXPECT_EQ(message, "Cannot write \"" + target.string() + "\": written");
+                EXPECT_EQ(ReadFileBytes(behind / "inner" / "out.txt"), "new");
+                EXPECT_EQ(FolderEntries(behind / "inner"), std::vector<std::string>{"out.txt"});
+            }
+            EXPECT_TRUE(fs::is_symlink(www / "link"));
+        }
+    }
+}
+
 TEST_F(AtomicFileTest, TargetsThatAreNoRegularFileAreRefusedWithoutBeingOpened) {
     ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     fs::create_symlink(dir_ / "fifo", dir_ / "link-to-fifo");
@@ -214,6 +304,16 @@ TEST_F(AtomicFileTest, TargetsThatAreNoRegularFileAreRefusedWithoutBeingOpened) 
     }
     EXPECT_EQ(fs::status(dir_ / "fifo").type(), fs::file_type::fifo);
     EXPECT_EQ(FolderEntries(dir_.Path()), (std::vector<std::string>{"fifo", "link-to-fifo"}));
+
+    // The system's own links to what is no file, as /dev/stdout leads to a
+    // pipe through /proc/self/fd/1.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const std::string writeEnd = "/proc/self/fd/" + std::to_string(pipeEnds[1]);
+    const std::string message = WriteError([&] { WriteFileAtomically(writeEnd, "x"); });
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    EXPECT_EQ(message, "Cannot write \"" + writeEnd + "\": not a regular file (a FIFO)");
 }
 
 // The web panel reads the catalogue as its own user: a catalogue that root
@@ -247,6 +347,55 @@ TEST_F(AtomicFileTest, AReplacedFileKeepsItsOwnerAndModeButNoSpecialBits) {
             EXPECT_EQ(after.st_gid, before.st_gid);
             EXPECT_EQ(ReadFileBytes(Target()), "new");
         }
+    }
+}
+
+// Root that may not give a file away (a user namespace that does not map the
+// file's owner, as in rootless containers; a share that squashes root, as
+// dropping CAP_CHOWN has it) still replaces the catalogue, with its mode,
+// and says what it could not keep: a catalogue that stayed old for good
+// would be worse.
+TEST_F(AtomicFileTest, RootThatMayNotGiveFilesAwayReplacesThemAndSaysSo) {
+    if (!RunningAsRoot()) GTEST_SKIP() << "needs root";
+    const struct {
+        const char* name;
+        bool (*limit)();
+        int error;
+    } cases[] = {
+        {"without CAP_CHOWN", DropChownCapability, EPERM},
+        {"in a user namespace", EnterUserNamespace, EINVAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(Target(), "earlier");
+        ASSERT_EQ(chown(Target().c_str(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(chmod(Target().c_str(), 0640), 0);
+        const ChildAnswer answer = RunInChild([&] {
+            if (!c.limit()) return ChildAnswer{254, "could not limit root"};
+            try {
+                AtomicFile file(Target());
+                file.Write("new");
+                file.Commit();
+                return ChildAnswer{0, file.OwnerNotKept()};
+            } catch (const FileWriteError& error) {
+                return ChildAnswer{1, error.what()};
+            }
+        });
+        if (answer.status == 254) {
+            ADD_FAILURE() << answer.text;
+            continue;
+        }
+        EXPECT_EQ(answer.status, 0);
+        EXPECT_EQ(answer.text, "\"" + Target().string() +
+                                   "\": its owner and group (uid 65534, gid "
+                                   "65534) could not be kept (" +
+                                   std::strerror(c.error) +
+                                   "); the new file belongs to uid 0, gid 0, with mode 0640 kept");
+        EXPECT_EQ(ReadFileBytes(Target()), "new");
+        struct stat after {};
+        ASSERT_EQ(stat(Target().c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"out.txt"});
     }
 }
 

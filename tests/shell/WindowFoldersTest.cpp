@@ -197,6 +197,7 @@ class WindowFoldersTest : public QObject {
         }
     }
 
+    // A file where a folder must be is named as the one in the way.
     void createMissingFoldersNamesTheOneItCannotMake() {
         std::ofstream(*dir_ / "a") << "a file";
         try {
@@ -204,7 +205,7 @@ class WindowFoldersTest : public QObject {
             QFAIL("no error");
         } catch (const FileWriteError& error) {
             QCOMPARE(QString::fromUtf8(error.what()),
-                     "Cannot write \"" + Text(*dir_ / "a" / "b") +
+                     "Cannot write \"" + Text(*dir_ / "a") +
                          "\": " + QString::fromUtf8(std::strerror(ENOTDIR)));
         }
     }
