@@ -14,7 +14,7 @@ constexpr const char* kProgram = "bramtolix-cli";
 
 constexpr const char* kUsage =
     "usage: bramtolix-cli info [--json] FILE | dump "
-    "FILE | export FILE [-o OUT] | --help | "
+    "FILE | export [-q] FILE [-o OUT] | --help | "
     "--version\n";
 
 constexpr const char* kHelp =
@@ -34,7 +34,12 @@ constexpr const char* kHelp =
     "items_ext.txt in the\n"
     "                        current folder) and prints the summary; an "
     "earlier OUT is\n"
-    "                        replaced only when the new one is complete\n"
+    "                        replaced only when the new one is complete, and "
+    "never when\n"
+    "                        FILE changed while it was read\n"
+    "    -q, --quiet         prints nothing when the catalogue was written "
+    "(for cron);\n"
+    "                        errors are printed as always\n"
     "  --help                this text\n"
     "  --version             the tool's version\n"
     "\n"
@@ -45,6 +50,8 @@ constexpr const char* kHelp =
     "\n"
     "Example:\n"
     "  bramtolix-cli export /srv/game/data/elements.data -o "
+    "/var/www/cabinet/items_ext.txt\n"
+    "  bramtolix-cli export -q /srv/game/data/elements.data -o "
     "/var/www/cabinet/items_ext.txt\n";
 
 int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err) {
@@ -68,8 +75,9 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
 // Output that could not be written (a full disk behind a redirection, say)
 // must not end as a success.
 int CheckWritten(int status, std::ostream& out, std::ostream& err) {
+    if (status != kExitSuccess) return status;
     out.flush();
-    if (status != kExitSuccess || out) return status;
+    if (out) return status;
     err << kProgram << ": cannot write the output\n";
     return kExitFailure;
 }

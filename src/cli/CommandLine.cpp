@@ -43,7 +43,13 @@ void TakeOption(CommandLine& line, std::span<const std::string> args, size_t& in
     }
     if (option == "-o" && line.command == CommandName::Export) {
         if (index + 1 >= args.size()) throw UsageError("-o needs a file name");
+        if (line.output) throw UsageError("-o is given twice");
         line.output = args[++index];
+        if (line.output->empty()) throw UsageError("-o needs a file name, not an empty one");
+        return;
+    }
+    if ((option == "-q" || option == "--quiet") && line.command == CommandName::Export) {
+        line.quiet = true;
         return;
     }
     throw UsageError("unknown option \"" + option + "\" for " + commandWord);
@@ -80,6 +86,7 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
     if (files.size() > 1)
         throw UsageError(commandWord + " takes one FILE, not " + std::to_string(files.size()));
     line.file = files.front();
+    if (line.file.empty()) throw UsageError(commandWord + " needs a FILE, not an empty name");
     return line;
 }
 

@@ -16,6 +16,7 @@ struct CommandLine {
     std::string file;
     bool json = false;                  // info --json
     std::optional<std::string> output;  // export -o OUT
+    bool quiet = false;                 // export --quiet: nothing printed on success
 };
 
 // Wrong usage; what() says what is wrong.
@@ -25,8 +26,8 @@ class UsageError : public std::runtime_error {
 };
 
 // Reads the arguments after the program's name. "--help" anywhere asks for
-// the help; "--" ends the options, so a file may be named "-x". Throws
-// UsageError.
+// the help; "--" ends the options, so a file may be named "-x". An empty FILE
+// or OUT, and an option given twice, are wrong usage. Throws UsageError.
 CommandLine ParseCommandLine(std::span<const std::string> args);
 
 }  // namespace bramtolix

@@ -10,6 +10,8 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#else
+#include <csignal>
 #endif
 
 #include "Cli.h"
@@ -39,7 +41,12 @@ std::vector<std::string> Arguments(int, char**) {
     return args;
 }
 #else
-void PrepareOutput() {}
+// A reader that stops reading (`| head`) makes a write fail with EPIPE, which
+// the tool reports, instead of ending it by a signal after the catalogue was
+// written.
+void PrepareOutput() {
+    ::signal(SIGPIPE, SIG_IGN);
+}
 
 // Elsewhere a path is the bytes given, whatever their encoding.
 std::vector<std::string> Arguments(int argc, char** argv) {

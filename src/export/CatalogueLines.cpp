@@ -115,15 +115,7 @@ std::string_view IconOf(const TElemList& record) {
 }
 
 void ReportDuplicate(ExportSummary& summary, const TElemList& record) {
-    ++summary.duplicateCount;
-    std::u16string& report = summary.duplicateReport;
-    report += u"\r\n";
-    report += DecimalText(static_cast<int32_t>(record.id));
-    report += u" - ";
-    report += StoredName(record);
-    report += u" (";
-    report += DecimalText(record.list);
-    report += u" list)";
+    summary.duplicates.Add(record.id, StoredName(record), record.list);
 }
 
 }  // namespace bramtolix

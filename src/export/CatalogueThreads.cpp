@@ -231,7 +231,7 @@ class KeptLines {
 
     ExportSummary Finish() {
         WriteBlock();
-        return summary_;
+        return std::move(summary_);
     }
 
   private:

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "CatalogueLines.h"
 #include "IdSet.h"
 #include "ItemNamesExport.h"
@@ -36,7 +38,7 @@ class CatalogueWriter {
 
     ExportSummary Finish() {
         WriteBlock();
-        return summary_;
+        return std::move(summary_);
     }
 
   private:
@@ -72,7 +74,7 @@ ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file) {
 
 ExportSummary WriteItemCatalogue(const TElemItems& items, const std::filesystem::path& outputFile) {
     AtomicFile file(outputFile);
-    const ExportSummary summary = WriteItemCatalogue(items, file);
+    ExportSummary summary = WriteItemCatalogue(items, file);
     file.Commit();
     return summary;
 }

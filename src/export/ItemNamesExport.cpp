@@ -11,17 +11,6 @@ namespace bramtolix {
 
 namespace {
 
-std::u16string FolderWithSeparator(const std::filesystem::path& file) {
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(file, error);
-    if (error) absolute = file;
-    absolute.make_preferred();
-    std::u16string text = FromUtf8(ShownPath(absolute.parent_path()));
-    const auto separator = static_cast<char16_t>(std::filesystem::path::preferred_separator);
-    if (text.empty() || text.back() != separator) text.push_back(separator);
-    return text;
-}
-
 // Makes the icon column's table whole on a thread of its own while the
 // element file is scanned: no builder waits for a row of it then, and the
 // AVX-512 route takes every icon at once. A failure is left to the builders,
@@ -40,8 +29,24 @@ std::jthread MakeIconTable() {
     }
 }
 
+// The element file is read once for an export: one whose bytes changed
+// meanwhile (rewritten in place, as rsync --inplace or cp over it do) may
+// have given a catalogue mixed from two files, which is not committed.
+void RefuseChangedElementFile(const ReadOnlyFile& elements) {
+    if (elements.Unchanged()) return;
+    throw FileReadError(elements.Path(), FileRefusal::ChangedWhileRead,
+                        "it changed while it was read; nothing was replaced");
+}
+
+// What the replaced catalogue could not keep, as a warning.
+void WarnOfWhatWasNotKept(const AtomicFile& file, MessageSink& messages) {
+    if (!file.OwnerNotKept().empty())
+        messages.ShowMessage(FromUtf8("Warning: " + file.OwnerNotKept()));
+}
+
 // Runs a read of the element file; an error it raises (the system fails a
-// read) is shown with its own text, and the read counts as failed.
+// read, the file changed) is shown with its own text, and the read counts as
+// failed.
 template <typename Read>
 bool ReportingReadErrors(MessageSink& messages, Read read) {
     try {
@@ -82,53 +87,92 @@ void RefuseToReplaceElementFile(const AtomicFile& output, const std::filesystem:
                              "\" itself, which is only ever read");
 }
 
-std::u16string SummaryText(const std::u16string& folderWithSeparator,
+std::u16string CatalogueFolderText(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    if (error) absolute = file;
+    absolute.make_preferred();
+    std::u16string text = FromUtf8(ShownPath(absolute.parent_path()));
+    const auto separator = static_cast<char16_t>(std::filesystem::path::preferred_separator);
+    if (text.empty() || text.back() != separator) text.push_back(separator);
+    return text;
+}
+
+std::u16string SummaryHead(const std::u16string& folderWithSeparator,
                            const ExportSummary& summary) {
     return u"Файл сохранен в папке " + folderWithSeparator + u"\r\nПропущено дабл ID: " +
-           DecimalText(summary.duplicateCount) + summary.duplicateReport;
+           DecimalText(summary.duplicates.Count());
+}
+
+std::u16string SummaryText(const std::u16string& folderWithSeparator,
+                           const ExportSummary& summary) {
+    std::u16string text = SummaryHead(folderWithSeparator, summary) +
+                          FromUtf8(summary.duplicates.FirstLines(kShownDuplicateLines));
+    const int32_t more = summary.duplicates.Count() - kShownDuplicateLines;
+    if (more > 0) text += u"\r\n… and " + DecimalText(more) + u" more, not shown here";
+    return text;
 }
 
 bool ExportItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
                      TElemItems& items, MessageSink& messages) {
     std::optional<ReadOnlyFile> elements = OpenElementFile(TypedElementPath(pathAsTyped), messages);
-    if (!elements) return false;
+    return elements && ExportItemNames(*elements, outputFile, items, messages);
+}
+
+bool ExportItemNames(ReadOnlyFile& elements, const std::filesystem::path& outputFile,
+                     TElemItems& items, MessageSink& messages) {
     const bool loaded = ReportingReadErrors(messages, [&] {
         int version = 0;
-        return LoadElementItems(*elements, items, version, messages);
+        return LoadElementItems(elements, items, version, messages);
     });
     if (!loaded) return false;
 
     AtomicFile file(outputFile);
-    RefuseToReplaceElementFile(file, outputFile, *elements);
-    const ExportSummary summary = WriteItemCatalogue(items, file);
+    RefuseToReplaceElementFile(file, outputFile, elements);
+    std::optional<ExportSummary> summary;
+    const bool whole = ReportingReadErrors(messages, [&] {
+        summary = WriteItemCatalogue(items, file);
+        RefuseChangedElementFile(elements);
+        return true;
+    });
+    if (!whole) return false;
     file.Commit();
-    messages.ShowMessage(SummaryText(FolderWithSeparator(outputFile), summary));
+    WarnOfWhatWasNotKept(file, messages);
+    messages.ShowMessage(SummaryText(CatalogueFolderText(outputFile), *summary));
     return true;
 }
 
-bool StreamItemNames(const ElementPath& input, const std::filesystem::path& outputFile,
-                     MessageSink& messages) {
-    const std::jthread iconTable = MakeIconTable();
+std::optional<ExportSummary> StreamItemNames(const ElementPath& input,
+                                             const std::filesystem::path& outputFile,
+                                             MessageSink& messages) {
     std::optional<ReadOnlyFile> elements = OpenElementFile(input, messages);
-    if (!elements) return false;
+    if (!elements) return std::nullopt;
+    return StreamItemNames(*elements, outputFile, messages);
+}
+
+std::optional<ExportSummary> StreamItemNames(ReadOnlyFile& elements,
+                                             const std::filesystem::path& outputFile,
+                                             MessageSink& messages) {
+    const std::jthread iconTable = MakeIconTable();
     ElementLayout layout;
     const bool sound = ReportingReadErrors(messages, [&] {
         int version = 0;
-        return SelectVersionLayout(*elements, version, layout, messages);
+        return SelectVersionLayout(elements, version, layout, messages);
     });
-    if (!sound) return false;
+    if (!sound) return std::nullopt;
 
     AtomicFile file(outputFile);
-    RefuseToReplaceElementFile(file, outputFile, *elements);
+    RefuseToReplaceElementFile(file, outputFile, elements);
     std::optional<ExportSummary> summary;
-    ReportingReadErrors(messages, [&] {
-        summary = WriteItemCatalogue(*elements, layout, file, messages);
+    const bool whole = ReportingReadErrors(messages, [&] {
+        summary = WriteItemCatalogue(elements, layout, file, messages);
+        if (summary) RefuseChangedElementFile(elements);
         return summary.has_value();
     });
-    if (!summary) return false;
+    if (!whole) return std::nullopt;
     file.Commit();
-    messages.ShowMessage(SummaryText(FolderWithSeparator(outputFile), *summary));
-    return true;
+    WarnOfWhatWasNotKept(file, messages);
+    return summary;
 }
 
 }  // namespace bramtolix

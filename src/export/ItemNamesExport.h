@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AtomicFile.h"
+#include "DuplicateReport.h"
 #include "ElemList.h"
 #include "ElementItems.h"
 #include "MessageSink.h"
@@ -18,8 +19,7 @@ const ListSet& ItemListNumbers();
 
 // What one write of the catalogue skipped.
 struct ExportSummary {
-    int32_t duplicateCount = 0;
-    std::u16string duplicateReport;  // one "\r\n%d - %s (%d list)" line a duplicate
+    DuplicateReport duplicates;
     int64_t linesWritten = 0;
 };
 
@@ -40,8 +40,21 @@ std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const El
                                                 AtomicFile& file, MessageSink& messages);
 
 // "Файл сохранен в папке " + folder (with its closing separator) + CR LF +
-// "Пропущено дабл ID: " + count + report.
+// "Пропущено дабл ID: " + count: the summary before its report.
+std::u16string SummaryHead(const std::u16string& folderWithSeparator, const ExportSummary& summary);
+
+// The window shows at most this many lines of the duplicate report: a box of
+// hundreds of megabytes would hang it.
+constexpr int32_t kShownDuplicateLines = 1000;
+
+// The summary as the window shows it: the head, the report's first
+// kShownDuplicateLines lines and, when there are more, a line that says how
+// many more. Throws FileReadError when the report cannot be read back.
 std::u16string SummaryText(const std::u16string& folderWithSeparator, const ExportSummary& summary);
+
+// The folder of `file` made absolute, with its closing separator, as the
+// summary names it.
+std::u16string CatalogueFolderText(const std::filesystem::path& file);
 
 // The catalogue's name; the window writes it into the executable's folder.
 constexpr const char* kCatalogueFileName = "items_ext.txt";
@@ -69,20 +82,34 @@ void RefuseToReplaceElementFile(const AtomicFile& output, const std::filesystem:
 
 // The whole export as the Generate button runs it (the window's
 // GenerateItemNames): checks the path as typed, loads `items` from it, writes
-// the catalogue to `outputFile` (an absolute path) and shows the summary, which
-// names the output file's folder with its closing separator. Every message
-// goes to `messages`. True when the catalogue was written. A write failure, or
-// an output that is the element file itself, is not caught here:
-// FileWriteError reaches the caller, with an earlier catalogue intact.
+// the catalogue to `outputFile` (an absolute path) and shows the summary
+// (SummaryText), which names the output file's folder with its closing
+// separator. Every message goes to `messages`; so does a warning about what
+// the replaced catalogue could not keep (AtomicFile::OwnerNotKept). True when
+// the catalogue was written. An element file that changed while it was read
+// is refused with a message, and nothing is replaced. A write failure, an
+// output that is the element file itself, or memory that ran out during the
+// load (std::bad_alloc) is not caught here: it reaches the caller, with an
+// earlier catalogue intact.
 bool ExportItemNames(const std::u16string& pathAsTyped, const std::filesystem::path& outputFile,
                      TElemItems& items, MessageSink& messages);
+// ... of an element file opened already.
+bool ExportItemNames(ReadOnlyFile& elements, const std::filesystem::path& outputFile,
+                     TElemItems& items, MessageSink& messages);
 
-// The same export for the command line: the same checks, messages, catalogue
-// and answer, but the item lists' records go straight from the element file
+// The same export for the command line: the same checks, messages and
+// catalogue, but the item lists' records go straight from the element file
 // into the catalogue and none is kept, so a file of hundreds of megabytes
 // costs little more than reading it. The catalogue's temporary file is made
-// only once the file's layout is known to be sound.
-bool StreamItemNames(const ElementPath& input, const std::filesystem::path& outputFile,
-                     MessageSink& messages);
+// only once the file's layout is known to be sound. Answers the summary once
+// the catalogue is in place, for the caller to show; nothing after the
+// message that says why it was not written.
+std::optional<ExportSummary> StreamItemNames(const ElementPath& input,
+                                             const std::filesystem::path& outputFile,
+                                             MessageSink& messages);
+// ... of an element file opened already.
+std::optional<ExportSummary> StreamItemNames(ReadOnlyFile& elements,
+                                             const std::filesystem::path& outputFile,
+                                             MessageSink& messages);
 
 }  // namespace bramtolix

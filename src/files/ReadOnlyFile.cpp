@@ -81,13 +81,14 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path, FollowedLinks /*li
 
 FileStamp ReadOnlyFile::Stamp() const {
     FILE_BASIC_INFO times{};
-    LARGE_INTEGER size{};
+    FILE_STANDARD_INFO standard{};
     const HANDLE h = reinterpret_cast<HANDLE>(handle_);
     if (!GetFileInformationByHandleEx(h, FileBasicInfo, &times, sizeof times) ||
-        !GetFileSizeEx(h, &size)) {
+        !GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard)) {
         throw FileReadError(path_, LastSystemError());
     }
-    return {size.QuadPart, times.LastWriteTime.QuadPart, times.ChangeTime.QuadPart};
+    return {standard.EndOfFile.QuadPart, times.LastWriteTime.QuadPart, times.ChangeTime.QuadPart,
+            static_cast<int64_t>(standard.NumberOfLinks)};
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
@@ -186,7 +187,8 @@ FileStamp ReadOnlyFile::Stamp() const {
     const auto nanoseconds = [](const timespec& time) {
         return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
     };
-    return {info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+    return {info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
+            static_cast<int64_t>(info.st_nlink)};
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
@@ -234,8 +236,14 @@ std::span<const unsigned char> ReadOnlyFile::Bytes(int64_t position, size_t leng
             windowLength_ - static_cast<size_t>(position - windowStart_)};
 }
 
+bool MayHaveChanged(const FileStamp& then, const FileStamp& now) {
+    const bool namesChanged = then.links != now.links || now.links == 0;
+    return then.size != now.size || then.modified != now.modified ||
+           (then.changed != now.changed && !namesChanged);
+}
+
 bool ReadOnlyFile::Unchanged() const {
-    return Stamp() == stamp_;
+    return !MayHaveChanged(stamp_, Stamp());
 }
 
 bool ReadOnlyFile::ReadOutsideWindow(int64_t position, void* buffer, size_t length) {

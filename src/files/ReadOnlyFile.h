@@ -27,15 +27,24 @@ enum class FollowedLinks {
               // in every folder of the path (PathWalk.h); elsewhere as Any
 };
 
-// What tells whether a file changed: its size and its modification and
-// change times, to the nanosecond where the system keeps them.
+// What tells whether a file's bytes changed: its size and its modification
+// and change times, to the nanosecond where the system keeps them, and its
+// count of names.
 struct FileStamp {
     int64_t size = 0;
     int64_t modified = 0;
-    int64_t changed = 0;
-
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    int64_t changed = 0;  // moves with every write, and cannot be set back
+    int64_t links = 0;
 };
+
+// Whether a file stamped `then` and now `now` may have other bytes: another
+// size or modification time, or another change time without another count of
+// names. A name given or taken away (a hard link made, a file renamed over
+// this one, which keeps its bytes) moves the change time too, and is no
+// change of the bytes; so does the last name taken away, which the system
+// does in more than one step. A hard link made and removed again meanwhile
+// counts as a change.
+bool MayHaveChanged(const FileStamp& then, const FileStamp& now);
 
 // A regular file opened once for reading only, shared with other readers and
 // writers, through which every read of one load goes: a file renamed over the

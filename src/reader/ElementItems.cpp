@@ -202,7 +202,13 @@ bool ExtractRecords(ReadOnlyFile& file, const ElementLayout& layout, TElemItems&
         Release(items);
         return false;
     }
-    return sink.Complete();
+    // Records left out for want of memory were passed over to the end; the
+    // load then fails as memory does, so that the caller can say so.
+    if (!sink.Complete()) {
+        Release(items);
+        throw std::bad_alloc();
+    }
+    return true;
 }
 
 bool LoadElementItems(ReadOnlyFile& file, TElemItems& items, int& version, MessageSink& messages,

@@ -22,9 +22,11 @@ using ListSet = std::bitset<kMaxLists + 1>;
 // version layout, scans it and reads every record of every named list into
 // `items`, in list order and file order, all through the one open file.
 // `onlyLists`, when given, limits the extraction to those lists (the layout is
-// still scanned whole). True when every record was extracted; on false `items`
-// is empty unless a record failed to be built (memory ran out), which leaves
-// it out and goes on. Throws FileReadError when the system fails a read.
+// still scanned whole). True when every record was extracted; on false
+// `items` is empty. A record that cannot be added (memory ran out) is left
+// out and the extraction goes on to the end; then `items` is emptied and
+// std::bad_alloc thrown, so that the caller can say that memory ran out.
+// Throws FileReadError when the system fails a read.
 bool LoadElementItems(ReadOnlyFile& file, TElemItems& items, int& version, MessageSink& messages,
                       const ListSet* onlyLists = nullptr);
 
@@ -94,8 +96,9 @@ CatalogueFields FieldsOf(const RecordBlock& block, const unsigned char* blockByt
 bool ExtractRecords(ReadOnlyFile& file, const ElementLayout& layout, RecordSink& sink,
                     MessageSink& messages, const ListSet* onlyLists = nullptr);
 
-// The same into `items`, which is empty after a false answer unless only a
-// record failed to be built (memory ran out).
+// The same into `items`, which is empty after a false answer; memory that
+// ran out for a record throws std::bad_alloc once the extraction has ended,
+// with `items` empty.
 bool ExtractRecords(ReadOnlyFile& file, const ElementLayout& layout, TElemItems& items,
                     MessageSink& messages, const ListSet* onlyLists = nullptr);
 

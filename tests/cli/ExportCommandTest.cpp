@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,13 @@ namespace fs = std::filesystem;
 using namespace elementfile;
 
 const std::string kEarlierCatalogue = "1|Old||4\r\n";
+
+// Standard output whose every write runs out of memory.
+class OutOfMemoryOnWrite : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { throw std::bad_alloc(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { throw std::bad_alloc(); }
+};
 
 // Works in another folder for a while.
 class CurrentFolder {
@@ -107,7 +116,6 @@ TEST_F(ExportCommandTest, ARefusedFileLeavesAnEarlierCatalogueUntouched) {
         {"cut short", PathOf("cut.data"), "The file ends too early, list 4\n"},
         {"missing", PathOf("missing.data"), PathOf("missing.data") + " не найден\n"},
         {"a folder", PathOf("folder.data"), PathOf("folder.data") + " не найден\n"},
-        {"empty path", "", "Сначала выберите файл\n"},
     };
     WriteFileBytes(PathOf("items.txt"), kEarlierCatalogue);
     for (const Case& c : cases) {
@@ -197,19 +205,51 @@ TEST_F(ExportCommandTest, NamesInAnyScriptWork) {
 // Exit status 1 means that nothing was replaced; a catalogue that was written
 // but whose summary could not be printed (standard output closed or full)
 // has a status of its own.
+// Memory that runs out after the catalogue was written is such a failure
+// too, not a refusal.
 TEST_F(ExportCommandTest, ASummaryThatCannotBePrintedHasAStatusOfItsOwn) {
     const std::string file = WriteItems();
-    WriteFileBytes(PathOf("items.txt"), kEarlierCatalogue);
     std::ostream closed(nullptr);
-    std::ostringstream err;
+    OutOfMemoryOnWrite outOfMemory;
+    std::ostream failingAlloc(&outOfMemory);
+    failingAlloc.exceptions(std::ios::badbit);
+    const struct {
+        const char* what;
+        std::ostream& out;
+        std::string reason;
+    } cases[] = {{"closed", closed, ""}, {"out of memory", failingAlloc, " (out of memory)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(PathOf("items.txt"), kEarlierCatalogue);
+        std::ostringstream err;
 
-    const std::vector<std::string> args{"export", file, "-o", PathOf("items.txt")};
-    const int status = RunCli(args, closed, err);
+        const std::vector<std::string> args{"export", file, "-o", PathOf("items.txt")};
+        const int status = RunCli(args, c.out, err);
 
-    EXPECT_EQ(status, 3);
-    EXPECT_EQ(err.str(), "The catalogue was written to \"" + PathOf("items.txt") +
-                             "\", but its summary could not be printed\n");
-    EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), "5|Sword|a.dds|4\r\n");
+        EXPECT_EQ(status, 3);
+        EXPECT_EQ(err.str(), "The catalogue was written to \"" + PathOf("items.txt") +
+                                 "\", but its summary could not be printed" + c.reason + "\n");
+        EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), "5|Sword|a.dds|4\r\n");
+    }
+}
+
+// For cron: --quiet prints nothing when the catalogue was written, and the
+// reason as always when it was not.
+TEST_F(ExportCommandTest, QuietPrintsOnlyWhatWentWrong) {
+    const std::string file = WriteItems();
+    for (const char* quiet : {"-q", "--quiet"}) {
+        SCOPED_TRACE(quiet);
+        const CliResult written = Run({"export", quiet, file, "-o", PathOf("items.txt")});
+        EXPECT_EQ(written.status, 0);
+        EXPECT_EQ(written.out, "");
+        EXPECT_EQ(written.err, "");
+        EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), "5|Sword|a.dds|4\r\n");
+
+        const CliResult refused = Run({"export", PathOf("missing.data"), quiet});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, PathOf("missing.data") + " не найден\n");
+    }
 }
 
 }  // namespace

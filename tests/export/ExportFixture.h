@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DuplicateReport.h"
 #include "ElemList.h"
 #include "TempDir.h"
 #include "Utf.h"
@@ -25,6 +26,13 @@ inline TElemList Item(int list, uint32_t id, std::u16string_view name, std::stri
     std::copy_n(name.begin(), std::min(name.size(), record.name.size()), record.name.begin());
     std::copy_n(icon.begin(), std::min(icon.size(), record.icon.size()), record.icon.begin());
     return record;
+}
+
+// The whole duplicate report, as the command line prints it.
+inline std::string ReportText(const DuplicateReport& report) {
+    std::string text;
+    report.CopyTo([&text](std::string_view block) { text += block; });
+    return text;
 }
 
 // A folder in the system's text, as the summary names it.

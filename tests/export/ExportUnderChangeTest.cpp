@@ -36,15 +36,15 @@ std::string ItemFile(const std::u16string& prefix, int count, uint32_t firstId) 
     return file.Build();
 }
 
-// Keeps renaming one of two element files over the same name, as a deployment
-// does, until stopped.
+// Keeps renaming a fresh copy of one of two element files over the same
+// name, as a deployment does, until stopped.
 class Deployer {
   public:
     Deployer(const fs::path& target, const fs::path& first, const fs::path& second)
         : thread_([=, this] {
               const fs::path staged = target.parent_path() / "staged";
               for (int turn = 0; !stop_; ++turn) {
-                  fs::create_hard_link(turn % 2 ? second : first, staged);
+                  fs::copy_file(turn % 2 ? second : first, staged);
                   fs::rename(staged, target);
               }
           }) {}
@@ -83,7 +83,8 @@ TEST(ExportUnderChangeTest, AFileReplacedByRenameIsNeverMixedWithAnother) {
             const bool window = exports % 2 == 1;
             const bool written =
                 window ? ExportItemNames(typed, dir / "out.txt", items, messages)
-                       : StreamItemNames(TypedElementPath(typed), dir / "out.txt", messages);
+                       : StreamItemNames(TypedElementPath(typed), dir / "out.txt", messages)
+                             .has_value();
             ++exports;
             const std::string catalogue = ReadFileBytes(dir / "out.txt");
             if (!written || (catalogue != catalogues[0] && catalogue != catalogues[1])) ++mixed;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fstream>
 
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -43,10 +46,14 @@ class GenerateItemNamesTest : public ::testing::TestWithParam<Entry> {
         return FromUtf8(Utf8Text(dir_.Path() / Utf8Path(name)));
     }
 
+    // The command line shows the summary the export answers, as the window does.
     bool Generate(const std::u16string& path) {
-        if (GetParam() == Entry::CommandLine)
-            return StreamItemNames(TypedElementPath(path), Catalogue(), messages_);
-        return ExportItemNames(path, Catalogue(), items_, messages_);
+        if (GetParam() == Entry::Window)
+            return ExportItemNames(path, Catalogue(), items_, messages_);
+        const std::optional<ExportSummary> summary =
+            StreamItemNames(TypedElementPath(path), Catalogue(), messages_);
+        if (summary) messages_.ShowMessage(SummaryText(CatalogueFolderText(Catalogue()), *summary));
+        return summary.has_value();
     }
 
     std::u16string Summary(int duplicates, const std::u16string& report = u"") const {
@@ -262,6 +269,54 @@ TEST_P(GenerateItemNamesTest, AnOutputThatIsTheElementFileIsRefused) {
         EXPECT_EQ(ReadFileBytes(c.element), bytes);
         EXPECT_EQ(FolderEntries(OutputFolder()), entries);
     }
+}
+
+// A file rewritten in place while it is read (rsync --inplace, dd
+// conv=notrunc, cp over it) would give a catalogue mixed from two files: the
+// export notices the change before it commits, wherever in the read it came,
+// and replaces nothing.
+TEST_P(GenerateItemNamesTest, AFileRewrittenWhileItIsReadReplacesNothing) {
+    const std::string before = FileWithDuplicates().Build();
+    std::string after = before;  // the same size, other names
+    for (size_t at = 0; (at = after.find("F\0i\0n\0e\0", at)) != std::string::npos;) {
+        after.replace(at, 8, std::string("N\0e\0w\0!\0", 8));
+    }
+    ASSERT_NE(after, before);
+    const fs::path path = dir_ / "elements.data";
+    int point = 1;
+    for (;; ++point) {
+        SCOPED_TRACE("rewritten before read " + std::to_string(point));
+        WriteFileBytes(path, before);
+        // An older file, as a deployed one is: any rewrite moves its time,
+        // however coarse the system's clock.
+        fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(1));
+        WriteFileBytes(Catalogue(), "earlier\r\n");
+        messages_.texts.clear();
+
+        ReadOnlyFile elements(path);
+        std::atomic<int> reads{0};
+        std::atomic<bool> rewritten{false};
+        elements.ObserveReads([&] {
+            if (++reads != point) return;
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.write(after.data(), static_cast<std::streamsize>(after.size()));
+            rewritten = true;
+        });
+        const bool written = GetParam() == Entry::Window
+                                 ? ExportItemNames(elements, Catalogue(), items_, messages_)
+                                 : StreamItemNames(elements, Catalogue(), messages_).has_value();
+        if (!rewritten) {
+            EXPECT_TRUE(written);  // every read came before this point
+            break;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(messages_.Utf8(), std::vector<std::string>{"Cannot read \"" + Utf8Text(path) +
+                                                             "\": it changed while it was read; "
+                                                             "nothing was replaced"});
+        EXPECT_EQ(ReadFileBytes(Catalogue()), "earlier\r\n");
+        EXPECT_EQ(FolderEntries(OutputFolder()), std::vector<std::string>{kCatalogueFileName});
+    }
+    EXPECT_GT(point, 2) << "the export read the file in fewer than two reads";
 }
 
 TEST_P(GenerateItemNamesTest, CutFileWritesNothing) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "ElementFileBuilder.h"
 #include "ExportFixture.h"
@@ -11,6 +13,27 @@ namespace {
 
 using namespace elementfile;
 using namespace test;
+
+// Sets TMPDIR for a while ("" leaves it as it is).
+class ScopedTemporaryFolder {
+  public:
+    explicit ScopedTemporaryFolder(const char* folder) {
+        if (const char* was = std::getenv("TMPDIR")) previous_ = was;
+        if (*folder) setenv("TMPDIR", folder, 1);
+    }
+    ~ScopedTemporaryFolder() {
+        if (previous_) {
+            setenv("TMPDIR", previous_->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+    ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+  private:
+    std::optional<std::string> previous_;
+};
 
 class ItemCatalogueTest : public ::testing::Test {
   protected:
@@ -41,8 +64,8 @@ TEST_F(ItemCatalogueTest, WritesOneUtf8LineAnItemWithCrLf) {
               "7|A\xEF\xBF\xBD"
               "B\xEF\xBF\xBD||120\r\n");
     EXPECT_EQ(summary_.linesWritten, 4);
-    EXPECT_EQ(summary_.duplicateCount, 0);
-    EXPECT_EQ(summary_.duplicateReport, u"");
+    EXPECT_EQ(summary_.duplicates.Count(), 0);
+    EXPECT_EQ(ReportText(summary_.duplicates), "");
 }
 
 // Whatever a name or an icon path holds, a record takes one line of four columns.
@@ -70,12 +93,12 @@ TEST_F(ItemCatalogueTest, FirstRecordOfAnIdWinsAndLaterOnesAreReported) {
               "10|Sword||4\r\n"
               "2147483648|High||4\r\n"
               "4294967295|Max||7\r\n");
-    EXPECT_EQ(summary_.duplicateCount, 4);
-    EXPECT_EQ(summary_.duplicateReport,
-              u"\r\n10 -  Again^ff| (4 list)"
-              u"\r\n10 - Other (7 list)"
-              u"\r\n-2147483648 - High again (10 list)"
-              u"\r\n-1 - Max again (13 list)");
+    EXPECT_EQ(summary_.duplicates.Count(), 4);
+    EXPECT_EQ(ReportText(summary_.duplicates),
+              "\r\n10 -  Again^ff| (4 list)"
+              "\r\n10 - Other (7 list)"
+              "\r\n-2147483648 - High again (10 list)"
+              "\r\n-1 - Max again (13 list)");
 }
 
 TEST_F(ItemCatalogueTest, OnlyItemListsAreWrittenOrReported) {
@@ -90,14 +113,14 @@ TEST_F(ItemCatalogueTest, OnlyItemListsAreWrittenOrReported) {
         Item(255, 6, u"No such list"),
     });
     EXPECT_EQ(file, "5|Item||4\r\n");
-    EXPECT_EQ(summary_.duplicateCount, 0);
+    EXPECT_EQ(summary_.duplicates.Count(), 0);
 }
 
 TEST_F(ItemCatalogueTest, NoItemsGiveAnEmptyFile) {
     EXPECT_EQ(Write({Item(1, 1, u"Not an item")}), "");
     EXPECT_TRUE(std::filesystem::exists(Catalogue()));
     EXPECT_EQ(summary_.linesWritten, 0);
-    EXPECT_EQ(summary_.duplicateCount, 0);
+    EXPECT_EQ(summary_.duplicates.Count(), 0);
 }
 
 // The lines go to the file in blocks: none may be lost or repeated at the seams.
@@ -133,11 +156,44 @@ TEST(SummaryText, NamesTheFolderAndEveryDuplicate) {
     ExportSummary summary;
     EXPECT_EQ(SummaryText(u"/srv/tool/", summary),
               u"Файл сохранен в папке /srv/tool/\r\nПропущено дабл ID: 0");
-    summary.duplicateCount = 2;
-    summary.duplicateReport = u"\r\n1 - A (4 list)\r\n-1 - B (7 list)";
+    summary.duplicates.Add(1, u"A", 4);
+    summary.duplicates.Add(4294967295u, u"B", 7);
     EXPECT_EQ(SummaryText(u"C:\\Tool\\", summary),
               u"Файл сохранен в папке C:\\Tool\\\r\nПропущено дабл ID: 2"
               u"\r\n1 - A (4 list)\r\n-1 - B (7 list)");
+}
+
+// However many duplicates there are, the report takes a megabyte of memory at
+// most: its lines go on to a temporary file without a name, and come back
+// from there byte for byte. The window shows the first thousand of them and
+// says how many more there are.
+TEST(SummaryText, AReportOfAnySizeComesBackWholeAndTheWindowShowsItsStart) {
+    const std::u16string names[] = {u"Short", u"A longer name ^ff0000Red| &", u"Щит \xD800 и меч"};
+    const std::string utf8Names[] = {"Short", "A longer name ^ff0000Red| &",
+                                     "Щит \xEF\xBF\xBD и меч"};
+    for (const char* temporaryFolder : {"", "/nonexistent-folder"}) {
+        SCOPED_TRACE(*temporaryFolder ? "no temporary folder" : "temporary file");
+        const ScopedTemporaryFolder folder(temporaryFolder);
+        ExportSummary summary;
+        std::string whole;
+        std::string shown;
+        constexpr int32_t kLines = 60'000;  // a few megabytes
+        for (int32_t line = 0; line < kLines; ++line) {
+            const uint32_t id = 3'000'000'000u + static_cast<uint32_t>(line);
+            summary.duplicates.Add(id, names[line % 3], 4 + line % 3);
+            const std::string text = "\r\n" + std::to_string(static_cast<int32_t>(id)) + " - " +
+                                     utf8Names[line % 3] + " (" + std::to_string(4 + line % 3) +
+                                     " list)";
+            whole += text;
+            if (line < kShownDuplicateLines) shown += text;
+        }
+        EXPECT_EQ(summary.duplicates.Count(), kLines);
+        EXPECT_EQ(ReportText(summary.duplicates), whole);
+        EXPECT_EQ(summary.duplicates.FirstLines(kShownDuplicateLines), shown);
+        EXPECT_EQ(SummaryText(u"/srv/", summary),
+                  u"Файл сохранен в папке /srv/\r\nПропущено дабл ID: 60000" + FromUtf8(shown) +
+                      u"\r\n… and 59000 more, not shown here");
+    }
 }
 
 }  // namespace

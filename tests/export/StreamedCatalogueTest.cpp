@@ -76,10 +76,10 @@ TEST_F(StreamedCatalogueTest, ManyBlocksGiveTheWindowsCatalogueAndSummary) {
     const std::optional<ExportSummary> summary = Stream([] {});
     ASSERT_TRUE(summary);
     EXPECT_EQ(ReadFileBytes(Catalogue()), ReadFileBytes(dir_ / "window.txt"));
-    EXPECT_EQ(summary->duplicateReport, expected.duplicateReport);
-    EXPECT_EQ(summary->duplicateCount, expected.duplicateCount);
+    EXPECT_EQ(ReportText(summary->duplicates), ReportText(expected.duplicates));
+    EXPECT_EQ(summary->duplicates.Count(), expected.duplicates.Count());
     EXPECT_EQ(summary->linesWritten, expected.linesWritten);
-    EXPECT_GT(summary->duplicateCount, 10);
+    EXPECT_GT(summary->duplicates.Count(), 10);
     EXPECT_TRUE(messages_.texts.empty());
 }
 
