@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "FileError.h"
 #include "FileNameField.h"
 #include "IniFile.h"
 #include "ItemNamesExport.h"
@@ -148,7 +149,15 @@ void TBramtolixMainForm::FormCreate() {
 }
 
 void TBramtolixMainForm::RestoreElementFile() {
-    const IniFile settings = ReadIniFile(SettingsPath());
+    IniFile settings;
+    try {
+        settings = ReadIniFile(SettingsPath());
+    } catch (const FileReadError&) {
+        // A file it refused to read (too large, no regular file, behind a
+        // stranger's link) is not the window's to overwrite.
+        settingsRefused_ = true;
+        throw;
+    }
     ElemFile->SetPath(
         settings.Value(QString::fromUtf16(kOptionsSection), QString::fromUtf16(kElementFileKey)));
 }
@@ -158,11 +167,10 @@ void TBramtolixMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TBramtolixMainForm::FormClose(QCloseEvent* event) {
-    // Without its settings saved the window stays open, so no path is lost.
-    if (!ReportErrors(boxes_, [this] { StoreElementFile(); })) {
-        event->ignore();
-        return;
-    }
+    // Settings that cannot be saved are reported, and the window closes all
+    // the same: a window that could not be closed would be worse than a path
+    // not remembered.
+    if (!settingsRefused_) ReportErrors(boxes_, [this] { StoreElementFile(); });
     TElemItems().swap(ElemItems);
     event->accept();
 }

@@ -67,6 +67,7 @@ class TBramtolixMainForm : public QWidget {
     MessageBoxes& boxes_;
     TitleBar* titleBar_;
     TElemItems ElemItems;
+    bool settingsRefused_ = false;  // the settings file could not be read at start
 };
 
 }  // namespace bramtolix

@@ -7,7 +7,12 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #endif
 
 #include "CliFixture.h"
@@ -232,6 +237,37 @@ TEST_F(ExportCommandTest, ASummaryThatCannotBePrintedHasAStatusOfItsOwn) {
         EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), "5|Sword|a.dds|4\r\n");
     }
 }
+
+#ifndef _WIN32
+// A reader that has gone (`| true`, a `| head` that has read enough) makes
+// the summary unprintable after the catalogue was written: the program says
+// so with its own status, 3, as on Windows, instead of ending by SIGPIPE.
+TEST_F(ExportCommandTest, AReaderThatHasGoneGivesTheStatusOfAnUnprintedSummary) {
+    const std::string file = WriteItems();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const std::string err = PathOf("err.txt");
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGPIPE, SIG_DFL);  // as a shell starts a pipeline
+        dup2(ends[1], STDOUT_FILENO);
+        const int errFile = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(errFile, STDERR_FILENO);
+        execl(BRAMTOLIX_CLI_PROGRAM, "bramtolix-cli", "export", file.c_str(), "-o",
+              PathOf("items.txt").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), "5|Sword|a.dds|4\r\n");
+    EXPECT_NE(ReadFileBytes(err).find("but its summary could not be printed"), std::string::npos)
+        << ReadFileBytes(err);
+}
+#endif
 
 // For cron: --quiet prints nothing when the catalogue was written, and the
 // reason as always when it was not.

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <new>
 #include <thread>
 
 #include "ChildProcess.h"
@@ -172,6 +174,42 @@ TEST(ExportUnderChangeTest, AnExportThatMayStartNoThreadWritesTheSameCatalogue) 
     EXPECT_EQ(answer.signal, 0);
     EXPECT_EQ(answer.status, 0) << answer.text;
     EXPECT_EQ(answer.text, ReadFileBytes(dir / "expected.txt"));
+}
+
+// The window's export holds every named record of the file: memory that
+// runs out there (here a limit on the child's address space) ends it with
+// std::bad_alloc, which the window shows as "Out of memory", and nothing is
+// replaced. Before, the load left records out and the export ended without
+// a word.
+TEST(ExportUnderChangeTest, TheWindowsExportOutOfMemoryReplacesNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+#endif
+    const TempDir dir;
+    // 100,000 records of lists 1 and 2 take 8 MB in the file and 67 MB loaded.
+    ElementFileBuilder(kVersion).AddRecords(1, 50'000).AddRecords(2, 50'000).WriteTo(dir /
+                                                                                     "e.data");
+    WriteFileBytes(dir / "out.txt", "earlier\r\n");
+    const std::u16string typed = FromUtf8((dir / "e.data").string());
+    const ChildAnswer answer = RunInChild([&] {
+        std::ifstream statm("/proc/self/statm");
+        size_t pages = 0;
+        statm >> pages;
+        const rlim_t limit = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (40 << 20);
+        const rlimit addressSpace{limit, limit};
+        if (setrlimit(RLIMIT_AS, &addressSpace) != 0) return ChildAnswer{254, "no limit"};
+        RecordingMessages quiet;
+        TElemItems items;
+        try {
+            const bool written = ExportItemNames(typed, dir / "out.txt", items, quiet);
+            return ChildAnswer{1, written ? "written" : "not written, without an error"};
+        } catch (const std::bad_alloc&) {
+            return ChildAnswer{items.empty() && quiet.texts.empty() ? 0 : 2, "bad_alloc"};
+        }
+    });
+    EXPECT_EQ(answer.status, 0) << answer.text;
+    EXPECT_EQ(ReadFileBytes(dir / "out.txt"), "earlier\r\n");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"e.data", "out.txt"}));
 }
 
 }  // namespace

@@ -15,7 +15,11 @@
 #include <QUrl>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "Application.h"
+#include "ChildProcess.h"
 #include "ElementFileBuilder.h"
 #include "FileNameField.h"
 #include "HistoryForm.h"
@@ -179,18 +183,68 @@ class MainFormTest : public QObject {
         QCOMPARE(ReadIniFile(Settings()).Value("Options", "ElementFile"), QString("/typed.data"));
     }
 
-    void closeThatCannotSaveKeepsTheWindowOpen() {
+    // The window's export holds every record of the file: memory that runs
+    // out there reaches the handler as std::bad_alloc (see the export's
+    // tests), which the error box names.
+    void memoryThatRunsOutIsNamedInTheErrorBox() {
+        QVERIFY(!ReportErrors(*boxes_, [] { throw std::bad_alloc(); }));
+        QCOMPARE(Errors(), QStringList{"Out of memory"});
+    }
+
+    // Settings that cannot be saved at close (their folder left to root by a
+    // sudo run, say) are reported, and the window closes all the same.
+    void closeThatCannotSaveSaysSoAndCloses() {
         const auto form = ShownForm();
         std::filesystem::create_directory(Settings());
 
-        QVERIFY(!form->close());
-        QVERIFY(form->isVisible());
+        QVERIFY(form->close());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(Errors().size(), 1);
+        QVERIFY2(Errors().first().contains("Bramtolix.ini"), qPrintable(Errors().first()));
+    }
+
+    // A settings file the window refused to read at start is not its own to
+    // overwrite at close: one larger than 64 KiB (refused unread, naming
+    // it), a FIFO, one behind a link of another user's.
+    void refusedSettingsAreNeverOverwritten_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("too large") << "large"
+                                   << "larger than 64 KiB";
+        QTest::newRow("a FIFO") << "fifo"
+                                << "not a regular file (a FIFO)";
+        QTest::newRow("behind a stranger's link") << "link"
+                                                  << "symbolic link of another user";
+    }
+
+    void refusedSettingsAreNeverOverwritten() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const std::filesystem::path elsewhere = *dir_ / "elsewhere.ini";
+        const std::string large = "[Options]\r\nElementFile=/kept\r\n" + std::string(65536, ';');
+        if (kind == "large") WriteFileBytes(Settings(), large);
+        if (kind == "fifo") QCOMPARE(mkfifo(Settings().c_str(), 0600), 0);
+        if (kind == "link") {
+            if (!test::RunningAsRoot()) QSKIP("needs root, to give a link to another user");
+            WriteFileBytes(elsewhere, "[Options]\r\nElementFile=/kept\r\n");
+            std::filesystem::create_symlink(elsewhere, Settings());
+            QCOMPARE(lchown(Settings().c_str(), test::kOtherUser, test::kOtherUser), 0);
+        }
+
+        const auto form = ShownForm();
+        QCOMPARE(Errors().size(), 1);
+        QVERIFY2(Errors().first().contains("Bramtolix.ini") && Errors().first().contains(reason),
+                 qPrintable(Errors().first()));
+        QTest::keyClicks(form->ElemFile->Edit(), "/typed.data");
+        QVERIFY(form->close());
         QCOMPARE(Errors().size(), 1);
 
-        std::filesystem::remove(Settings());
-        QVERIFY(form->close());
-        QCOMPARE(QByteArray::fromStdString(ReadFileBytes(Settings())),
-                 kBom + "[Options]\r\nElementFile=\r\n\r\n");
+        if (kind == "large") QCOMPARE(ReadFileBytes(Settings()), large);
+        if (kind == "fifo") QVERIFY(std::filesystem::is_fifo(Settings()));
+        if (kind == "link") {
+            QVERIFY(std::filesystem::is_symlink(Settings()));
+            QCOMPARE(ReadFileBytes(elsewhere), std::string("[Options]\r\nElementFile=/kept\r\n"));
+        }
     }
 
     void dropNamesTheFile_data() {
