@@ -5,6 +5,7 @@
 
 #include "ElementVersion.h"
 #include "IconColumnTable.h"
+#include "SystemPath.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -13,7 +14,7 @@ namespace {
 
 std::u16string FolderWithSeparator(const std::filesystem::path& file) {
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    std::filesystem::path absolute = AbsolutePath(file, error);
     if (error) absolute = file;
     absolute.make_preferred();
     std::u16string text = FromUtf8(ShownPath(absolute.parent_path()));

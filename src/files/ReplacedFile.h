@@ -41,7 +41,8 @@ class ReplacedFile {
         return existing_ && existing_->identity == identity;
     }
 
-    // The target's full path (Windows) or its name in Folder() (POSIX).
+    // The target's full path as AbsolutePath makes it (Windows) or its name in
+    // Folder() (POSIX).
     const std::filesystem::path& Path() const { return path_; }
     const std::string& Name() const { return name_; }
     int Folder() const { return folder_; }
