@@ -263,5 +263,26 @@ TEST_F(CliProgramTest, DeviceNamesAreRefusedAsFileAndAsOutput) {
     }
 }
 
+// The program's manifest lets it use paths longer than MAX_PATH as given, and
+// makes UTF-8 its ANSI code page.
+TEST_F(CliProgramTest, TheProgramCarriesItsManifest) {
+    const HMODULE program = LoadLibraryExW(
+        BRAMTOLIX_CLI_PROGRAM, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(program, nullptr) << GetLastError();
+    const HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const HGLOBAL loaded = LoadResource(program, found);
+    const std::string manifest(static_cast<const char*>(LockResource(loaded)),
+                               SizeofResource(program, found));
+    FreeLibrary(program);
+    for (const char* setting :
+         {"<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+          "</longPathAware>",
+          "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8"
+          "</activeCodePage>"}) {
+        EXPECT_NE(manifest.find(setting), std::string::npos) << setting;
+    }
+}
+
 }  // namespace
 }  // namespace bramtolix::test
