@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: elements-gen [--version V] [--seed S] [--small | --size-mb N] [--dense-talk-mb N]\n"
-    "                    [--profile usual|hard] -o OUT\n"
+    "                    [--profile usual|hard] [--duplicates PERCENT] -o OUT\n"
     "  --version V   a supported version byte (default 156)\n"
     "  --seed S      the same seed gives the same file (default 1)\n"
     "  --small       a few records a list (the default)\n"
@@ -23,7 +23,10 @@ constexpr const char* kUsage =
     "                densest walk of the layout scan\n"
     "  --profile P   the item lists' texts: usual (the default) as the game's files\n"
     "                hold them, hard to ask the most of the catalogue's columns (names\n"
-    "                dense with colour codes and escapes, nearly every icon distinct)\n";
+    "                dense with colour codes and escapes, nearly every icon distinct)\n"
+    "  --duplicates PERCENT\n"
+    "                about this share of the records repeat an earlier record's ID (at\n"
+    "                100 all share one ID): the duplicate report at its largest\n";
 
 struct Arguments {
     bramtolix::GeneratorOptions options;
@@ -74,6 +77,12 @@ Arguments ParseArguments(int argc, char** argv) {
             arguments.options.denseTalkMb = ParseNumber<int>(option, value());
             if (arguments.options.denseTalkMb < 1) {
                 throw ArgumentError("--dense-talk-mb must be at least 1");
+            }
+        } else if (option == "--duplicates") {
+            arguments.options.duplicatePercent = ParseNumber<int>(option, value());
+            if (arguments.options.duplicatePercent < 0 ||
+                arguments.options.duplicatePercent > 100) {
+                throw ArgumentError("--duplicates is a percentage, 0 to 100");
             }
         } else if (option == "--profile") {
             arguments.options.profile = ParseProfile(value());

@@ -32,9 +32,14 @@ constexpr IdRates kLargeFileRates{150, 400, 500};
 
 class IdSource {
   public:
-    explicit IdSource(IdRates rates) : rates_(rates) {}
+    IdSource(IdRates rates, int duplicatePercent)
+        : rates_(rates), duplicatePercent_(static_cast<uint32_t>(duplicatePercent)) {}
 
     uint32_t Next(SeededRandom& random) {
+        if (duplicatePercent_ > 0 && !issued_.empty() &&
+            (duplicatePercent_ >= 100 || random.Below(100) < duplicatePercent_)) {
+            return issued_[random.Below(static_cast<uint32_t>(issued_.size()))];
+        }
         if (!issued_.empty() && random.OneIn(rates_.repeatEarlier)) {
             return issued_[random.Below(static_cast<uint32_t>(issued_.size()))];
         }
@@ -47,6 +52,7 @@ class IdSource {
 
   private:
     IdRates rates_;
+    uint32_t duplicatePercent_;
     uint32_t next_ = 1;
     std::vector<uint32_t> issued_;
 };
@@ -210,7 +216,10 @@ elementfile::ElementFileBuilder GenerateElementFile(const GeneratorOptions& opti
         builder.SetTalkListBytes(DenseTalkList(int64_t{options.denseTalkMb} * kBytesPerMb));
     }
 
-    IdSource ids(small ? kSmallFileRates : kLargeFileRates);
+    if (options.duplicatePercent < 0 || options.duplicatePercent > 100) {
+        throw std::invalid_argument("the share of duplicates must be 0 to 100 percent");
+    }
+    IdSource ids(small ? kSmallFileRates : kLargeFileRates, options.duplicatePercent);
     if (small) {
         AddLists(builder, SmallCounts(*layout, random), ids, options.profile, random);
         return builder;

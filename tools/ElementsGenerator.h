@@ -20,6 +20,9 @@ struct GeneratorOptions {
     // text blocks, 16 bytes each, the densest walk a file can ask for.
     int denseTalkMb = 0;
     TextProfile profile = TextProfile::Usual;
+    // When above 0: about this share in percent of all records repeat an
+    // earlier record's ID (at 100 every record has the first one's).
+    int duplicatePercent = 0;
 };
 
 // The largest file the generator builds; it is held in memory while built.

@@ -31,7 +31,7 @@ void PrintSummary(std::ostream& out, const std::filesystem::path& outputFile,
 
 int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err) {
     const std::string output = command.output.value_or(kCatalogueFileName);
-    const auto outputFile = std::filesystem::absolute(PathFromArgument(output).path);
+    const auto outputFile = AbsolutePath(PathFromArgument(output).path);
     MessageLines messages;
     // The item lists' records go straight into the catalogue: the same
     // catalogue as the window's, without holding the records. A failed write

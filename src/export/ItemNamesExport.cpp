@@ -5,6 +5,7 @@
 
 #include "ElementVersion.h"
 #include "IconColumnTable.h"
+#include "SystemPath.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -89,7 +90,7 @@ void RefuseToReplaceElementFile(const AtomicFile& output, const std::filesystem:
 
 std::u16string CatalogueFolderText(const std::filesystem::path& file) {
     std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    std::filesystem::path absolute = AbsolutePath(file, error);
     if (error) absolute = file;
     absolute.make_preferred();
     std::u16string text = FromUtf8(ShownPath(absolute.parent_path()));

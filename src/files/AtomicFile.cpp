@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "SystemPath.h"
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -123,6 +125,11 @@ HANDLE AsHandle(intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
+// The path that the calls are given for `name` in the target's folder.
+std::filesystem::path InFolderOf(const ReplacedFile& target, const std::string& name) {
+    return SystemCallPath(target.Path().parent_path() / name);
+}
+
 bool MarkToGoOnClose(intptr_t handle, bool go) {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = go;
@@ -138,7 +145,7 @@ void AtomicFile::CreateTemporary() {
 
 void AtomicFile::CreateNamedTemporary() {
     TakeTemporaryName([this](const std::string& name) {
-        const std::filesystem::path path = target_.Path().parent_path() / name;
+        const std::filesystem::path path = InFolderOf(target_, name);
         HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
@@ -169,9 +176,9 @@ void AtomicFile::Flush() {
 void AtomicFile::NameTemporary() {}
 
 void AtomicFile::ReplaceTarget() {
-    const std::filesystem::path temporary = target_.Path().parent_path() / temporaryName_;
+    const std::filesystem::path temporary = InFolderOf(target_, temporaryName_);
     if (!MarkToGoOnClose(handle_, false)) Fail(LastSystemError());
-    if (!MoveFileExW(temporary.c_str(), target_.Path().c_str(),
+    if (!MoveFileExW(temporary.c_str(), SystemCallPath(target_.Path()).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Fail(LastSystemError());
     }
@@ -189,7 +196,7 @@ void AtomicFile::Discard() noexcept {
     }
     handle_ = kClosed;
     if (!temporaryName_.empty()) {
-        DeleteFileW((target_.Path().parent_path() / temporaryName_).c_str());
+        DeleteFileW(InFolderOf(target_, temporaryName_).c_str());
     }
     temporaryName_.clear();
 }

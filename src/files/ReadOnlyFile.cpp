@@ -13,6 +13,7 @@
 #endif
 
 #include "FileKind.h"
+#include "SystemPath.h"
 #ifndef _WIN32
 #include "PathWalk.h"
 #endif
@@ -42,17 +43,34 @@ namespace {
                         std::string("not a regular file (") + kind + ")");
 }
 
+// What an open handle that is no file on a disk leads to.
+const char* HandleKind(HANDLE h) {
+    switch (GetFileType(h)) {
+        case FILE_TYPE_CHAR:
+            return "a device";
+        case FILE_TYPE_PIPE:
+            return "a pipe";
+        default:
+            return "a device or pipe";
+    }
+}
+
 }  // namespace
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path, FollowedLinks /*links*/)
     : path_(path), handle_(kClosed) {
+    // Opening a device may act on it (a serial port, a printer) or wait (the
+    // console): a device's name is refused before anything is opened.
+    if (NamesDevice(path)) ThrowNotRegular(path, "a device");
+    // Messages name the path as given; the calls take its full form.
+    const std::filesystem::path callPath = SystemCallPath(path);
     // A folder cannot be opened as a file: say what it is rather than "access denied".
-    const DWORD attributes = GetFileAttributesW(path.c_str());
+    const DWORD attributes = GetFileAttributesW(callPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         throw FileReadError(path, std::make_error_code(std::errc::is_a_directory),
                             "not a regular file (a folder)");
     }
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
+    HANDLE h = CreateFileW(callPath.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -64,8 +82,9 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path, FollowedLinks /*li
     }
     handle_ = reinterpret_cast<intptr_t>(h);
     if (GetFileType(h) != FILE_TYPE_DISK) {
+        const char* kind = HandleKind(h);
         CloseHandle(h);
-        ThrowNotRegular(path, "a device or pipe");
+        ThrowNotRegular(path, kind);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(h, &info)) {

@@ -4,6 +4,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "SystemPath.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,9 +39,18 @@ std::filesystem::path FollowLinks(const std::filesystem::path& target) {
 ReplacedFile::~ReplacedFile() = default;
 
 void ReplacedFile::Find(const std::filesystem::path& target) {
-    path_ = FollowLinks(target);
+    // Writing to a device acts on it, or waits (the console): a device's name
+    // is refused before anything is opened.
+    if (NamesDevice(target)) {
+        throw FileWriteError(target, FileRefusal::NotRegular, "not a regular file (a device)");
+    }
+    const std::filesystem::path followed = FollowLinks(target);
+    std::error_code notAbsolute;
+    path_ = AbsolutePath(followed, notAbsolute);
+    if (notAbsolute) path_ = followed;
     name_ = path_.filename().string();
-    const DWORD attributes = GetFileAttributesW(path_.c_str());
+    const std::filesystem::path callPath = SystemCallPath(path_);
+    const DWORD attributes = GetFileAttributesW(callPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND) return;
@@ -48,8 +59,9 @@ void ReplacedFile::Find(const std::filesystem::path& target) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         throw FileWriteError(target, FileRefusal::NotRegular, "not a regular file (a folder)");
     }
-    HANDLE h = CreateFileW(path_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h =
+        CreateFileW(callPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw FileWriteError(target, LastSystemError());
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = GetFileInformationByHandle(h, &info) && GetFileType(h) == FILE_TYPE_DISK;

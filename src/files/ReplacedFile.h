@@ -44,8 +44,8 @@ class ReplacedFile {
         return existing_ && existing_->identity == identity;
     }
 
-    // The target's full path (Windows) or its path along the links followed
-    // (POSIX), and its name in Folder() (POSIX).
+    // The target's full path as AbsolutePath makes it (Windows) or its path
+    // along the links followed (POSIX), and its name in Folder() (POSIX).
     const std::filesystem::path& Path() const { return path_; }
     const std::string& Name() const { return name_; }
 #ifndef _WIN32

@@ -21,6 +21,9 @@
 #include "ChildProcess.h"
 #include "ElementFileBuilder.h"
 #include "TempDir.h"
+#ifdef _WIN32
+#include "LongFolder.h"
+#endif
 
 namespace bramtolix {
 namespace {
@@ -466,6 +469,60 @@ TEST_F(AtomicFileTest, AFileSizeLimitIsReportedAsAFailedWrite) {
         EXPECT_EQ(ReadFileBytes(Target()), "earlier");
         EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"out.txt"});
     }
+}
+
+#endif
+
+#ifdef _WIN32
+
+// Writing to a device acts on it (PRN is a printer) or waits (CON): a
+// device's name is refused before anything is opened or made, in any of its
+// spellings, even one that leads to a file (\\.\C:\...).
+TEST_F(AtomicFileTest, DeviceNamesAreRefusedAndNothingIsMade) {
+    const fs::path targets[] = {
+        "NUL",
+        "CON",
+        "AUX",
+        dir_ / "com1",
+        dir_ / "prn.txt",
+        dir_ / "LPT2 .log",
+        L"\\\\.\\" + Target().native(),
+    };
+    for (const fs::path& target : targets) {
+        EXPECT_EQ(WriteError([&] { WriteFileAtomically(target, "x"); }),
+                  "Cannot write \"" + target.string() + "\": not a regular file (a device)");
+    }
+    EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{});
+}
+
+// A target in a folder longer than MAX_PATH is replaced whole where it is, by
+// its plain, \\?\ or relative path alike, and nothing is left beside it.
+TEST_F(AtomicFileTest, LongAndPrefixedTargetsAreReplacedWhereTheyAre) {
+    const LongFolder folder(dir_.Path());
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_.Path());
+    const fs::path written = folder.Path() / "out.txt";
+    const fs::path targets[] = {
+        written,
+        LongForm(written),
+        written.lexically_relative(dir_.Path()),
+    };
+    for (const fs::path& target : targets) {
+        SCOPED_TRACE(target.string());
+        for (const bool earlier : {false, true}) {
+            std::error_code ignored;
+            fs::remove(LongForm(written), ignored);
+            if (earlier) WriteFileBytes(LongForm(written), "earlier");
+            try {
+                WriteFileAtomically(target, "new");
+            } catch (const FileWriteError& error) {
+                ADD_FAILURE() << error.what();
+            }
+            EXPECT_EQ(ReadFileBytes(LongForm(written)), "new");
+            EXPECT_EQ(LongFolderEntries(folder.Path()), std::vector<std::string>{"out.txt"});
+        }
+    }
+    fs::current_path(previous);
 }
 
 #endif

@@ -17,6 +17,10 @@
 
 #include "ElementFileBuilder.h"
 #include "TempDir.h"
+#ifdef _WIN32
+#include "LongFolder.h"
+#include "SystemPath.h"
+#endif
 
 namespace bramtolix {
 namespace {
@@ -146,6 +150,65 @@ TEST_F(ReadOnlyFileTest, AFileOpenForWritingElsewhereCanBeRead) {
     }
     CloseHandle(writer);
     EXPECT_EQ(bytes, "bytes");
+}
+
+// Opening a device may act on it (COM1 is a serial port) or wait (CON): a
+// device's name is refused before it is opened, in any of its spellings, even
+// one that leads to a file (\\.\C:\...).
+TEST_F(ReadOnlyFileTest, DeviceNamesAreRefusedWithoutBeingOpened) {
+    WriteFileBytes(Path("e.data"), "bytes");
+    const fs::path names[] = {
+        "CON",
+        "NUL",
+        "aux.data",
+        "PRN",
+        "COM1",
+        Path("LPT1.data"),
+        L"\\\\.\\" + Path("e.data").native(),
+    };
+    for (const fs::path& name : names) {
+        EXPECT_EQ(Refusal(name),
+                  "Cannot read \"" + name.string() + "\": not a regular file (a device)");
+    }
+}
+
+// A named pipe is opened by its \\?\ name (\\.\ names are refused as devices).
+TEST_F(ReadOnlyFileTest, APipeIsRefusedAsAPipe) {
+    const std::wstring name = L"pipe\\bramtolix-test-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW((L"\\\\.\\" + name).c_str(), PIPE_ACCESS_OUTBOUND,
+                                           PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE) << GetLastError();
+    const fs::path client = L"\\\\?\\" + name;
+    EXPECT_EQ(Refusal(client),
+              "Cannot read \"" + client.string() + "\": not a regular file (a pipe)");
+    CloseHandle(server);
+}
+
+// A file in a folder longer than MAX_PATH is read by its plain path, its
+// \\?\ path and a relative path alike.
+TEST_F(ReadOnlyFileTest, PathsLongerThanTheClassicLimitAreRead) {
+    const LongFolder folder(dir_.Path());
+    WriteFileBytes(LongForm(folder.Path() / "e.data"), "bytes");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_.Path());
+    const fs::path paths[] = {
+        folder.Path() / "e.data",
+        LongForm(folder.Path() / "e.data"),
+        folder.Path().lexically_relative(dir_.Path()) / "e.data",
+    };
+    for (const fs::path& path : paths) {
+        SCOPED_TRACE(path.string());
+        EXPECT_GT(AbsolutePath(path).native().size(), size_t{MAX_PATH});
+        try {
+            ReadOnlyFile file(path);
+            std::string bytes(5, '\0');
+            EXPECT_TRUE(file.ReadAt(0, bytes.data(), bytes.size()));
+            EXPECT_EQ(bytes, "bytes");
+        } catch (const FileReadError& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+    fs::current_path(previous);
 }
 #endif
 
