@@ -14,6 +14,16 @@ namespace {
 using namespace elementfile;
 using namespace test;
 
+#ifdef _WIN32
+// Windows' temporary folder is the user's own: only the temporary file is tried.
+constexpr const char* kTemporaryFolders[] = {""};
+struct ScopedTemporaryFolder {
+    explicit ScopedTemporaryFolder(const char*) {}
+};
+#else
+// With a temporary folder that cannot be written, the report stays in memory.
+constexpr const char* kTemporaryFolders[] = {"", "/nonexistent-folder"};
+
 // Sets TMPDIR for a while ("" leaves it as it is).
 class ScopedTemporaryFolder {
   public:
@@ -34,6 +44,7 @@ class ScopedTemporaryFolder {
   private:
     std::optional<std::string> previous_;
 };
+#endif
 
 class ItemCatalogueTest : public ::testing::Test {
   protected:
@@ -171,7 +182,7 @@ TEST(SummaryText, AReportOfAnySizeComesBackWholeAndTheWindowShowsItsStart) {
     const std::u16string names[] = {u"Short", u"A longer name ^ff0000Red| &", u"Щит \xD800 и меч"};
     const std::string utf8Names[] = {"Short", "A longer name ^ff0000Red| &",
                                      "Щит \xEF\xBF\xBD и меч"};
-    for (const char* temporaryFolder : {"", "/nonexistent-folder"}) {
+    for (const char* temporaryFolder : kTemporaryFolders) {
         SCOPED_TRACE(*temporaryFolder ? "no temporary folder" : "temporary file");
         const ScopedTemporaryFolder folder(temporaryFolder);
         ExportSummary summary;
