@@ -58,6 +58,28 @@ bool ReportingReadErrors(MessageSink& messages, Read read) {
     }
 }
 
+// Writes the catalogue by `write` (which answers its summary, or nothing
+// after the message that says why) into the file that replaces `outputFile`,
+// and commits it unless that file is the element file or the element file
+// changed while it was read. The summary once the catalogue is in place.
+template <typename Write>
+std::optional<ExportSummary> WriteAndCommit(const ReadOnlyFile& elements,
+                                            const std::filesystem::path& outputFile,
+                                            MessageSink& messages, Write write) {
+    AtomicFile file(outputFile);
+    RefuseToReplaceElementFile(file, outputFile, elements);
+    std::optional<ExportSummary> summary;
+    const bool whole = ReportingReadErrors(messages, [&] {
+        summary = write(file);
+        if (summary) RefuseChangedElementFile(elements);
+        return summary.has_value();
+    });
+    if (!whole) return std::nullopt;
+    file.Commit();
+    WarnOfWhatWasNotKept(file, messages);
+    return summary;
+}
+
 }  // namespace
 
 ElementPath TypedElementPath(const std::u16string& typed) {
@@ -128,17 +150,11 @@ bool ExportItemNames(ReadOnlyFile& elements, const std::filesystem::path& output
     });
     if (!loaded) return false;
 
-    AtomicFile file(outputFile);
-    RefuseToReplaceElementFile(file, outputFile, elements);
-    std::optional<ExportSummary> summary;
-    const bool whole = ReportingReadErrors(messages, [&] {
-        summary = WriteItemCatalogue(items, file);
-        RefuseChangedElementFile(elements);
-        return true;
-    });
-    if (!whole) return false;
-    file.Commit();
-    WarnOfWhatWasNotKept(file, messages);
+    const std::optional<ExportSummary> summary =
+        WriteAndCommit(elements, outputFile, messages, [&](AtomicFile& file) {
+            return std::optional<ExportSummary>(WriteItemCatalogue(items, file));
+        });
+    if (!summary) return false;
     messages.ShowMessage(SummaryText(CatalogueFolderText(outputFile), *summary));
     return true;
 }
@@ -162,18 +178,9 @@ std::optional<ExportSummary> StreamItemNames(ReadOnlyFile& elements,
     });
     if (!sound) return std::nullopt;
 
-    AtomicFile file(outputFile);
-    RefuseToReplaceElementFile(file, outputFile, elements);
-    std::optional<ExportSummary> summary;
-    const bool whole = ReportingReadErrors(messages, [&] {
-        summary = WriteItemCatalogue(elements, layout, file, messages);
-        if (summary) RefuseChangedElementFile(elements);
-        return summary.has_value();
+    return WriteAndCommit(elements, outputFile, messages, [&](AtomicFile& file) {
+        return WriteItemCatalogue(elements, layout, file, messages);
     });
-    if (!whole) return std::nullopt;
-    file.Commit();
-    WarnOfWhatWasNotKept(file, messages);
-    return summary;
 }
 
 }  // namespace bramtolix

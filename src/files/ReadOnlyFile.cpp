@@ -151,6 +151,14 @@ FileReadError NotRegular(const std::filesystem::path& path, mode_t mode) {
 
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
+FileStamp StampOf(const struct stat& info) {
+    const auto nanoseconds = [](const timespec& time) {
+        return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
+    };
+    return {info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
+            static_cast<int64_t>(info.st_nlink)};
+}
+
 // Opens the file along every link, as the system follows them.
 int OpenFollowingAny(const std::filesystem::path& path) {
     struct stat info {};
@@ -196,18 +204,14 @@ ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path, FollowedLinks link
     handle_ = fd;
     identity_ = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
     size_ = info.st_size;
-    stamp_ = Stamp();
+    stamp_ = StampOf(info);
 }
 
 FileStamp ReadOnlyFile::Stamp() const {
     struct stat info {};
     if (::fstat(static_cast<int>(handle_), &info) != 0)
         throw FileReadError(path_, LastSystemError());
-    const auto nanoseconds = [](const timespec& time) {
-        return int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec;
-    };
-    return {info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
-            static_cast<int64_t>(info.st_nlink)};
+    return StampOf(info);
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
