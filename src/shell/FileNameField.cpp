@@ -9,11 +9,14 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QValidator>
 #include <algorithm>
+
+#include "SkinFrame.h"
 
 namespace bramtolix {
 
@@ -99,12 +102,20 @@ FileNameField::FileNameField(QWidget* parent)
     edit_->setValidator(typingLimit_);
     // Dropped files belong to the window, not to the text.
     edit_->setAcceptDrops(false);
+    // The text fills the field's height, as the browse button does.
+    edit_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
+    // The button stays out of the tab order, which runs from the field to the
+    // Generate button; the keyboard opens the dialog from the text.
     browseButton_->setObjectName("ElemFileBrowse");
     browseButton_->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    browseButton_->setToolTip(QStringLiteral("Browse"));
+    browseButton_->setToolTip(QStringLiteral("Browse (F4)"));
     browseButton_->setFocusPolicy(Qt::NoFocus);
     connect(browseButton_, &QToolButton::clicked, this, &FileNameField::Browse);
+    for (const QKeySequence& keys : BrowseKeys()) {
+        auto* shortcut = new QShortcut(keys, edit_, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, &FileNameField::Browse);
+    }
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +157,10 @@ QString BrowseStartPath(const QString& currentPath) {
     return QDir(folder).filePath(file.fileName());
 }
 
+QList<QKeySequence> BrowseKeys() {
+    return {QKeySequence(Qt::Key_F4), QKeySequence(Qt::ALT | Qt::Key_Down)};
+}
+
 std::unique_ptr<QFileDialog> CreateBrowseDialog(QWidget* parent, const QString& currentPath) {
     auto dialog = std::make_unique<QFileDialog>(parent, QStringLiteral("Open"),
                                                 BrowseStartPath(currentPath), AllFilesFilter());
@@ -153,6 +168,7 @@ std::unique_ptr<QFileDialog> CreateBrowseDialog(QWidget* parent, const QString& 
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     WidenSizeAndDateColumns(*dialog);
+    WearSkinFrame(*dialog, FrameKind::Sizable);
     return dialog;
 }
 

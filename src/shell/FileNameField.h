@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -17,8 +19,9 @@ class InvalidFileNameError : public std::runtime_error {
     InvalidFileNameError() : std::runtime_error("Invalid file name") {}
 };
 
-// A single-line file-name field with a browse button. Typing and pasting stop
-// at kTypingLimit characters; a path set by the program may be longer.
+// A single-line file-name field with a browse button, which F4 or Alt+Down in
+// the text presses too. Typing and pasting stop at kTypingLimit characters; a
+// path set by the program may be longer.
 class FileNameField : public QWidget {
     Q_OBJECT
 
@@ -53,9 +56,13 @@ class FileNameField : public QWidget {
 // the file name alone, else nothing.
 QString BrowseStartPath(const QString& currentPath);
 
+// The keys that open the open-file dialog from the field's text.
+QList<QKeySequence> BrowseKeys();
+
 // The open-file dialog of the browse button, starting at `currentPath` (see
 // BrowseStartPath) and letting the user pick one existing file. It is Qt's own
-// dialog, never the platform's, so that it wears the program's skin.
+// dialog, never the platform's, so that it wears the program's skin, frame
+// and title bar included.
 std::unique_ptr<QFileDialog> CreateBrowseDialog(QWidget* parent, const QString& currentPath);
 
 // The file-type filter of the open-file dialog: every file, also those

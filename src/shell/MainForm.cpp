@@ -1,7 +1,7 @@
 #include "MainForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QToolButton>
@@ -125,6 +126,8 @@ QWidget* TBramtolixMainForm::CreateClientArea() {
     GenBut->setObjectName("GenBut");
     GenBut->setIcon(QIcon(QStringLiteral(":/skin/generate.png")));
     GenBut->setGeometry(8, 35, 629, 40);
+    // Enter presses the focused button, as Space does.
+    GenBut->setAutoDefault(true);
     connect(GenBut, &QPushButton::clicked, this, &TBramtolixMainForm::GenButClick);
     setTabOrder(ElemFile, GenBut);
 
@@ -205,10 +208,19 @@ void TBramtolixMainForm::dropEvent(QDropEvent* event) {
 
 void TBramtolixMainForm::GenButClick() {
     ReportErrors(boxes_, [this] {
+        // Disabling the focused button hands the focus on to the field, which
+        // takes it with its whole text selected, ready to be typed over: the
+        // focus goes back where it was once the button is enabled again, and
+        // the field keeps no selection it did not have.
+        const QPointer<QWidget> focused = QApplication::focusWidget();
         GenBut->setEnabled(false);
-        const auto enableAgain = qScopeGuard([this] { GenBut->setEnabled(true); });
+        const auto enableAgain = qScopeGuard([this, focused] {
+            GenBut->setEnabled(true);
+            if (focused) focused->setFocus(Qt::OtherFocusReason);
+            if (focused != ElemFile->Edit()) ElemFile->Edit()->deselect();
+        });
         // Draw the disabled button before the export holds the window.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         GenerateItemNames();
     });
 }

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "SkinFrame.h"
+
 namespace bramtolix {
 
 namespace {
@@ -41,6 +43,7 @@ std::unique_ptr<QDialog> CreatePlainBox(MessageKind kind, const QString& text, Q
     auto box = std::make_unique<QMessageBox>(icon, BoxTitle(), QString(), QMessageBox::Ok, parent);
     box->setTextFormat(Qt::PlainText);
     box->setText(text);
+    WearSkinFrame(*box, FrameKind::Fixed);
     return box;
 }
 
@@ -72,6 +75,7 @@ std::unique_ptr<QDialog> CreateScrollingBox(MessageKind kind, const QString& tex
     auto* layout = new QVBoxLayout(box.get());
     layout->addLayout(row, 1);
     layout->addWidget(buttons);
+    WearSkinFrame(*box, FrameKind::Sizable);
 
     // Tall enough for the whole text where the screen allows; the rest scrolls.
     const QRect screen = AvailableScreenArea(parent);

@@ -20,7 +20,7 @@ bool IsLongMessage(const QString& text);
 // The modal box for one message, with one OK button and the application's
 // name as its title. Its text is exactly `text`, shown as plain text (names
 // in a summary may hold markup). A long text scrolls inside a box that fits on
-// the screen.
+// the screen and may be resized. Both wear the skin's frame and title bar.
 std::unique_ptr<QDialog> CreateMessageBox(MessageKind kind, const QString& text, QWidget* parent);
 
 // Shows each message in a modal box over the active window and returns when

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QToolTip>
@@ -67,8 +68,9 @@ QIcon GlyphIcon(const std::function<void(QPainter&)>& draw) {
     return icon;
 }
 
-// Fusion with the file dialog's two view buttons drawn light on dark: its own
-// pictures of them are white tiles.
+// Fusion with the file dialog's two view buttons and the open folder of the
+// browse button drawn light on dark: Fusion's own pictures of them are white
+// tiles and a bright yellow folder.
 class SkinStyle : public QProxyStyle {
   public:
     SkinStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -85,6 +87,16 @@ class SkinStyle : public QProxyStyle {
             case SP_FileDialogDetailedView:
                 return GlyphIcon([](QPainter& painter) {
                     for (const int y : {3, 6, 9, 12}) painter.drawRect(2, y, 12, 2);
+                });
+            case SP_DirOpenIcon:
+                return GlyphIcon([](QPainter& painter) {
+                    // The folder's outline with its tab: the inside is a hole.
+                    QPainterPath folder;
+                    folder.setFillRule(Qt::OddEvenFill);
+                    folder.addPolygon(QPolygonF(
+                        {{1, 3}, {6, 3}, {7.5, 4.5}, {15, 4.5}, {15, 13.5}, {1, 13.5}, {1, 3}}));
+                    folder.addRect(QRectF(2.5, 6.5, 11, 5.5));
+                    painter.drawPath(folder);
                 });
             default:
                 return QProxyStyle::standardIcon(icon, option, widget);

@@ -4,12 +4,16 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolButton>
 #include <QWindow>
+
+#include "FrameResizer.h"
 
 namespace bramtolix {
 
@@ -17,9 +21,32 @@ namespace {
 
 constexpr int kIconSize = 16;
 constexpr int kButtonWidth = 28;
+// How far one arrow key moves the window, or one of its edges, from the
+// keyboard.
+constexpr int kKeyboardStep = 8;
 
 QKeySequence CloseKeys() {
     return QKeySequence(Qt::ALT | Qt::Key_F4);
+}
+
+QKeySequence SystemMenuKeys() {
+    return QKeySequence(Qt::ALT | Qt::Key_Space);
+}
+
+// The step an arrow key stands for; none for any other key.
+QPoint ArrowStep(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return {-kKeyboardStep, 0};
+        case Qt::Key_Right:
+            return {kKeyboardStep, 0};
+        case Qt::Key_Up:
+            return {0, -kKeyboardStep};
+        case Qt::Key_Down:
+            return {0, kKeyboardStep};
+        default:
+            return {};
+    }
 }
 
 QPoint GlobalPosition(const QMouseEvent* event) {
@@ -45,6 +72,7 @@ TitleBar::TitleBar(QWidget* window)
     iconLabel_->setObjectName("TitleIcon");
     iconLabel_->setFixedSize(kIconSize, kIconSize);
     iconLabel_->setPixmap(window->windowIcon().pixmap(kIconSize));
+    iconLabel_->installEventFilter(this);
     caption_->setObjectName("TitleCaption");
     caption_->setTextFormat(Qt::PlainText);
 
@@ -59,7 +87,10 @@ TitleBar::TitleBar(QWidget* window)
     AddWindowButtons();
 
     connect(new QShortcut(CloseKeys(), window), &QShortcut::activated, window, &QWidget::close);
+    connect(new QShortcut(SystemMenuKeys(), window), &QShortcut::activated, this,
+            &TitleBar::ShowSystemMenu);
     window->installEventFilter(this);
+    ShowActiveState();
 }
 
 void TitleBar::AddWindowButtons() {
@@ -108,6 +139,18 @@ void TitleBar::ShowMaximisedState() {
     maximiseButton_->setToolTip(maximised ? QStringLiteral("Restore") : QStringLiteral("Maximise"));
 }
 
+void TitleBar::ShowActiveState() {
+    const bool active = window()->isActiveWindow();
+    if (property("active").isValid() && property("active").toBool() == active) return;
+    setProperty("active", active);
+    // The style sheet picks its rules by the property only when polished anew.
+    for (QWidget* part : {static_cast<QWidget*>(this), static_cast<QWidget*>(caption_)}) {
+        style()->unpolish(part);
+        style()->polish(part);
+    }
+    update();
+}
+
 void TitleBar::ToggleMaximised() {
     QWidget* target = window();
     if (target->isMaximized()) {
@@ -118,6 +161,11 @@ void TitleBar::ToggleMaximised() {
 }
 
 bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == iconLabel_ && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ShowSystemMenu();
+        return true;
+    }
     if (watched == window()) {
         switch (event->type()) {
             case QEvent::WindowTitleChange:
@@ -128,6 +176,10 @@ bool TitleBar::eventFilter(QObject* watched, QEvent* event) {
                 break;
             case QEvent::WindowStateChange:
                 ShowMaximisedState();
+                break;
+            case QEvent::ActivationChange:
+                ShowActiveState();
+                if (!window()->isActiveWindow()) EndKeyboard(true);
                 break;
             default:
                 break;
@@ -176,25 +228,74 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && maximiseButton_) ToggleMaximised();
 }
 
+bool TitleBar::IsSizable() const {
+    const QWidget* target = window();
+    return target->minimumSize() != target->maximumSize() &&
+           target->findChild<FrameResizer*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
 std::unique_ptr<QMenu> TitleBar::CreateSystemMenu() {
     auto menu = std::make_unique<QMenu>(this);
     menu->setObjectName("SystemMenu");
     QWidget* target = window();
     const bool maximised = target->isMaximized();
-    if (maximiseButton_) {
-        menu->addAction(QStringLiteral("Restore"), target, &QWidget::showNormal)
-            ->setEnabled(maximised);
-    }
-    if (minimiseButton_) {
-        menu->addAction(QStringLiteral("Minimise"), target, &QWidget::showMinimized);
-    }
-    if (maximiseButton_) {
-        menu->addAction(QStringLiteral("Maximise"), target, &QWidget::showMaximized)
-            ->setEnabled(!maximised);
-    }
+    const bool minimised = target->isMinimized();
+    const bool normal = !maximised && !minimised;
+    menu->addAction(QStringLiteral("&Restore"), target, &QWidget::showNormal)->setEnabled(!normal);
+    menu->addAction(QStringLiteral("&Move"), this, [this] { StartKeyboard(KeyboardMode::Move); })
+        ->setEnabled(normal);
+    menu->addAction(QStringLiteral("&Size"), this, [this] { StartKeyboard(KeyboardMode::Size); })
+        ->setEnabled(normal && IsSizable());
+    menu->addAction(QStringLiteral("Mi&nimise"), target, &QWidget::showMinimized)
+        ->setEnabled(minimiseButton_ && !minimised);
+    menu->addAction(QStringLiteral("Ma&ximise"), target, &QWidget::showMaximized)
+        ->setEnabled(maximiseButton_ && !maximised);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Close"), target, &QWidget::close)->setShortcut(CloseKeys());
+    menu->addAction(QStringLiteral("&Close"), target, &QWidget::close)->setShortcut(CloseKeys());
     return menu;
+}
+
+void TitleBar::ShowSystemMenu() {
+    CreateSystemMenu()->exec(mapToGlobal(QPoint(iconLabel_->x(), height())));
+}
+
+void TitleBar::StartKeyboard(KeyboardMode mode) {
+    keyboardMode_ = mode;
+    keyboardStart_ = window()->geometry();
+    grabKeyboard();
+}
+
+void TitleBar::EndKeyboard(bool keep) {
+    if (keyboardMode_ == KeyboardMode::None) return;
+    keyboardMode_ = KeyboardMode::None;
+    releaseKeyboard();
+    if (!keep) window()->setGeometry(keyboardStart_);
+}
+
+void TitleBar::keyPressEvent(QKeyEvent* event) {
+    if (keyboardMode_ == KeyboardMode::None) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QWidget* target = window();
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            EndKeyboard(true);
+            return;
+        case Qt::Key_Escape:
+            EndKeyboard(false);
+            return;
+        default:
+            break;
+    }
+    const QPoint step = ArrowStep(event->key());
+    if (keyboardMode_ == KeyboardMode::Move) {
+        target->move(target->pos() + step);
+    } else {
+        const QSize size = target->size() + QSize(step.x(), step.y());
+        target->resize(size.expandedTo(target->minimumSize()).boundedTo(target->maximumSize()));
+    }
 }
 
 }  // namespace bramtolix

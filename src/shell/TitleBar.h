@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 #include <memory>
 
@@ -14,9 +15,11 @@ namespace bramtolix {
 // The title bar that a frameless window draws itself: its icon and caption,
 // any buttons of the window's own, then the window buttons that its flags ask
 // for (minimise, maximise) and close. Dragging it moves the window, a double
-// click maximises or restores a window that can be maximised, and a right
-// click offers the system menu. The caption follows the window's title; Alt+F4
-// closes the window.
+// click maximises or restores a window that can be maximised, and the system
+// menu opens by a right click on the bar, a click on the icon or Alt+Space.
+// The caption follows the window's title; Alt+F4 closes the window. The bar
+// carries the property "active", true while its window is the active one, for
+// the skin to tell active and inactive windows apart.
 class TitleBar : public QWidget {
     Q_OBJECT
 
@@ -33,9 +36,14 @@ class TitleBar : public QWidget {
     QToolButton* MaximiseButton() const { return maximiseButton_; }
     QToolButton* CloseButton() const { return closeButton_; }
 
-    // The system menu: Restore, Minimise and Maximise as the window offers
-    // them, each enabled where it would change something, and Close.
+    // The system menu: Restore, Move, Size, Minimise, Maximise and Close,
+    // each enabled where the window allows it and it would change something.
+    // Move and Size work from the keyboard: the arrow keys move the window or
+    // its right and bottom edges, Enter keeps the change and Escape undoes it.
     std::unique_ptr<QMenu> CreateSystemMenu();
+
+    // Opens the system menu below the icon and returns when it closes.
+    void ShowSystemMenu();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,12 +51,19 @@ class TitleBar : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QToolButton* CreateButton(const char* objectName, const QString& toolTip);
     void AddWindowButtons();
     void ShowMaximisedState();
+    void ShowActiveState();
     void ToggleMaximised();
+    bool IsSizable() const;
+
+    enum class KeyboardMode { None, Move, Size };
+    void StartKeyboard(KeyboardMode mode);
+    void EndKeyboard(bool keep);
 
     QLabel* iconLabel_;
     QLabel* caption_;
@@ -64,6 +79,11 @@ class TitleBar : public QWidget {
     bool movingByHand_ = false;
     QPoint pressPosition_;
     QPoint windowStart_;
+
+    // While the window is moved or sized from the keyboard: how, and its
+    // geometry before.
+    KeyboardMode keyboardMode_ = KeyboardMode::None;
+    QRect keyboardStart_;
 };
 
 }  // namespace bramtolix

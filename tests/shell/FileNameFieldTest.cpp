@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "ScopedEnvironment.h"
@@ -125,7 +126,16 @@ class FileNameFieldTest : public QObject {
         QCOMPARE(dialog->directory().path(), folder);
     }
 
+    // The button, or F4 or Alt+Down in the text, opens the dialog.
+    void browseButtonPutsTheChosenFileInTheField_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("a click on the button") << QKeySequence();
+        QTest::newRow("F4") << QKeySequence(Qt::Key_F4);
+        QTest::newRow("Alt+Down") << QKeySequence(Qt::ALT | Qt::Key_Down);
+    }
+
     void browseButtonPutsTheChosenFileInTheField() {
+        QFETCH(QKeySequence, keys);
         const QString folder = QDir(QString::fromStdU16String(dir_.Path().u16string())).path();
         const QString chosen = folder + "/chosen.data";
         QFile file(chosen);
@@ -133,19 +143,27 @@ class FileNameFieldTest : public QObject {
         file.close();
         FileNameField field;
         field.show();
+        field.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&field));
+        field.Edit()->setFocus();
         bool qtsOwn = false;
-        QMetaObject::invokeMethod(
-            &field,
-            [&] {
-                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                if (!dialog) return;
-                qtsOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
-                dialog->selectFile(chosen);
-                static_cast<QDialog*>(dialog)->accept();
-            },
-            Qt::QueuedConnection);
+        QTimer chooser;
+        connect(&chooser, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            chooser.stop();
+            qtsOwn = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            // Typed as a user would: selectFile() leaves a focused name alone.
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        chooser.start(10);
 
-        QTest::mouseClick(field.BrowseButton(), Qt::LeftButton);
+        if (keys.isEmpty()) {
+            QTest::mouseClick(field.BrowseButton(), Qt::LeftButton);
+        } else {
+            QTest::keySequence(field.windowHandle(), keys);
+        }
         QVERIFY(qtsOwn);
         QCOMPARE(field.Path(), QDir::toNativeSeparators(chosen));
     }

@@ -4,15 +4,20 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QObject>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <QWindow>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -25,6 +30,7 @@
 #include "HistoryForm.h"
 #include "IniFile.h"
 #include "ListKind.h"
+#include "ModalMessageBoxes.h"
 #include "RecordingMessageBoxes.h"
 #include "ScopedEnvironment.h"
 #include "ShellTestMain.h"
@@ -71,6 +77,25 @@ void Drop(QWidget& target, const QList<QUrl>& urls) {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &drop);
 }
+
+// Runs `act` once on the first menu that pops up while it lives: a key
+// event may open the menu only after events already waiting have run.
+class OnMenu {
+  public:
+    explicit OnMenu(std::function<void(QMenu&)> act) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible()) return;
+            timer_.stop();
+            act_(*menu);
+        });
+        timer_.start(10);
+    }
+
+  private:
+    std::function<void(QMenu&)> act_;
+    QTimer timer_;
+};
 
 }  // namespace
 
@@ -409,39 +434,149 @@ class MainFormTest : public QObject {
 
     void titleMenuOffersWhatTheWindowCan_data() {
         QTest::addColumn<bool>("ofHistory");
+        QTest::addColumn<QString>("openedBy");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("main window") << false << QStringList{"Minimise", "", "Close, Alt+F4"};
-        QTest::newRow("history window")
-            << true << QStringList{"Restore (disabled)", "Maximise", "", "Close, Alt+F4"};
+        const QStringList ofMainWindow{
+            "&Restore (disabled)",  "&Move", "&Size (disabled)", "Mi&nimise",
+            "Ma&ximise (disabled)", "",      "&Close, Alt+F4"};
+        for (const char* way : {"right click", "icon", "Alt+Space"}) {
+            QTest::addRow("main window, by %s", way) << false << way << ofMainWindow;
+        }
+        QTest::newRow("history window, by right click")
+            << true << "right click"
+            << QStringList{"&Restore (disabled)", "&Move", "&Size",         "Mi&nimise (disabled)",
+                           "Ma&ximise",           "",      "&Close, Alt+F4"};
     }
 
     void titleMenuOffersWhatTheWindowCan() {
         QFETCH(bool, ofHistory);
+        QFETCH(QString, openedBy);
         QFETCH(QStringList, entries);
         const ApplicationWindows windows = CreateApplicationWindows(Text(dir_->Path()), *boxes_);
         QWidget* window = windows.BramtolixMainForm.get();
         if (ofHistory) window = windows.HistoryFrm;
         window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         auto* titleBar = window->findChild<TitleBar*>(QString(), Qt::FindDirectChildrenOnly);
         QStringList shown;
-        QMetaObject::invokeMethod(
-            titleBar,
-            [&] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (!menu) return;
-                for (const QAction* action : menu->actions()) {
-                    QString entry = action->text();
-                    if (!action->isEnabled()) entry += " (disabled)";
-                    if (!action->shortcut().isEmpty())
-                        entry += ", " + action->shortcut().toString();
-                    shown.append(entry);
-                }
-                menu->close();
-            },
-            Qt::QueuedConnection);
+        const OnMenu read([&](QMenu& menu) {
+            for (const QAction* action : menu.actions()) {
+                QString entry = action->text();
+                if (!action->isEnabled()) entry += " (disabled)";
+                if (!action->shortcut().isEmpty()) entry += ", " + action->shortcut().toString();
+                shown.append(entry);
+            }
+            menu.close();
+        });
 
-        QTest::mouseClick(titleBar, Qt::RightButton, {}, QPoint(100, 10));
+        if (openedBy == "right click") {
+            QTest::mouseClick(titleBar, Qt::RightButton, {}, QPoint(100, 10));
+        } else if (openedBy == "icon") {
+            QTest::mouseClick(titleBar->findChild<QLabel*>("TitleIcon"), Qt::LeftButton);
+        } else {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Space, Qt::AltModifier);
+        }
         QCOMPARE(shown, entries);
+    }
+
+    // Alt+Space, then an entry's letter; the arrows move the window or its
+    // right and bottom edges by 8 pixels, Enter keeps that and Escape undoes
+    // it. A window of fixed size has its Size entry disabled.
+    void movedAndSizedFromTheKeyboard_data() {
+        QTest::addColumn<bool>("ofHistory");
+        QTest::addColumn<int>("entryKey");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QPoint>("moved");
+        QTest::addColumn<QSize>("grown");
+        QTest::newRow("main window moved, Enter keeps it")
+            << false << int(Qt::Key_M)
+            << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}
+            << QPoint(16, 8) << QSize(0, 0);
+        QTest::newRow("main window moved, Escape undoes it")
+            << false << int(Qt::Key_M) << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape}
+            << QPoint() << QSize(0, 0);
+        QTest::newRow("main window cannot be sized")
+            << false << int(Qt::Key_S) << QList<int>{Qt::Key_Right, Qt::Key_Return} << QPoint()
+            << QSize(0, 0);
+        QTest::newRow("history window sized, Enter keeps it")
+            << true << int(Qt::Key_S)
+            << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << QPoint()
+            << QSize(8, 16);
+    }
+
+    void movedAndSizedFromTheKeyboard() {
+        QFETCH(bool, ofHistory);
+        QFETCH(int, entryKey);
+        QFETCH(QList<int>, keys);
+        QFETCH(QPoint, moved);
+        QFETCH(QSize, grown);
+        const ApplicationWindows windows = CreateApplicationWindows(Text(dir_->Path()), *boxes_);
+        QWidget* window = windows.BramtolixMainForm.get();
+        if (ofHistory) window = windows.HistoryFrm;
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QRect before = window->geometry();
+
+        const OnMenu choose([&](QMenu& menu) {
+            QTest::keyClick(&menu, static_cast<Qt::Key>(entryKey));
+            menu.close();
+        });
+        QTest::keyClick(window->windowHandle(), Qt::Key_Space, Qt::AltModifier);
+        for (const int key : keys) QTest::keyClick(window->windowHandle(), Qt::Key(key));
+
+        QCOMPARE(window->pos(), before.topLeft() + moved);
+        QCOMPARE(window->size(), before.size() + grown);
+        QVERIFY(!QWidget::keyboardGrabber());
+    }
+
+    // The whole round as a keyboard user makes it, with real boxes: type a
+    // path, Tab to the Generate button, Enter, Enter on the summary, then a
+    // stray key. The focus is back on the button with nothing selected in
+    // the field, so the path stays as typed and is saved so at close.
+    void theWholeRoundWorksFromTheKeyboard() {
+        const std::filesystem::path data = *dir_ / "elements.data";
+        WriteFileWithDuplicate(data);
+        ModalMessageBoxes modalBoxes;
+        TBramtolixMainForm form(BesideExecutable(dir_->Path()), modalBoxes);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QWindow* window = form.windowHandle();
+        QCOMPARE(QApplication::focusWidget(), form.ElemFile->Edit());
+
+        const QString path = Text(data);
+        for (const QChar c : path) QTest::keyClick(window, c.toLatin1());
+        QCOMPARE(form.ElemFile->Path(), path);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.GenBut);
+
+        QString summary;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !summary.isEmpty()) return;
+            summary = box->text();
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        });
+        closer.start(10);
+        QTest::keyClick(window, Qt::Key_Return);
+        closer.stop();
+
+        QVERIFY2(summary.contains("Пропущено дабл ID: 1"), qPrintable(summary));
+        QVERIFY(!QApplication::activeModalWidget());
+        // The window system gives the window back its activation.
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), form.GenBut);
+        QVERIFY(!form.ElemFile->Edit()->hasSelectedText());
+        QTest::keyClick(window, 'x');
+        QCOMPARE(form.ElemFile->Path(), path);
+
+        QTest::keyClick(window, Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(ReadIniFile(Settings()).Value("Options", "ElementFile"), path);
     }
 
     void historyButtonShowsTheHistoryModally() {

@@ -155,6 +155,11 @@ bool SaveTitleMenu(TBramtolixMainForm& mainForm, const QDir& out) {
 
 // The history button's tooltip, over the main window.
 bool SaveTooltip(TBramtolixMainForm& mainForm, const QDir& out) {
+    // A tooltip hides when its window's activation changes: the window
+    // manager's word on the menu before is awaited first.
+    mainForm.activateWindow();
+    if (!QTest::qWaitForWindowActive(&mainForm)) return false;
+    QTest::qWait(200);
     QToolButton* button = mainForm.TsHistory;
     QToolTip::showText(button->mapToGlobal(QPoint(0, button->height())), button->toolTip(), button);
     QWidget* tip = nullptr;

@@ -46,6 +46,8 @@ constexpr double kMostLight = 0.2;
 // shadow has at least kShadowPixels pixels.
 constexpr int kShadowContrast = 40;
 constexpr int kShadowPixels = 50;
+// Up to this saturation a colour is one of the skin's greys.
+constexpr int kGreySaturation = 40;
 
 QString Text(const std::filesystem::path& path) {
     return QString::fromStdU16String(path.u16string());
@@ -121,6 +123,7 @@ class SkinTest : public QObject {
     using Opener = std::function<QWidget*(SkinTest&)>;
     struct WindowCase {
         const char* name;
+        bool ownWindow;  // a window of its own, not a popup (a menu, a tooltip)
         Opener open;
     };
 
@@ -150,36 +153,36 @@ class SkinTest : public QObject {
 
     static QList<WindowCase> Windows() {
         return {
-            {"main window", [](SkinTest& t) { return Shown(t.MainForm()); }},
-            {"history window",
+            {"main window", true, [](SkinTest& t) { return Shown(t.MainForm()); }},
+            {"history window", true,
              [](SkinTest& t) {
                  ShowHtmlPage(UpdateHistoryHtml(), *t.windows_.HistoryFrm->History);
                  return Shown(*t.windows_.HistoryFrm);
              }},
-            {"summary box",
+            {"summary box", true,
              [](SkinTest& t) { return t.OpenBox(MessageKind::Information, SummaryWith(7)); }},
-            {"long summary box",
+            {"long summary box", true,
              [](SkinTest& t) { return t.OpenBox(MessageKind::Information, SummaryWith(400)); }},
-            {"standard error box", [](SkinTest& t) { return t.OpenStandardErrorBox(); }},
-            {"browse dialog",
+            {"standard error box", true, [](SkinTest& t) { return t.OpenStandardErrorBox(); }},
+            {"browse dialog", true,
              [](SkinTest& t) {
                  t.opened_ = CreateBrowseDialog(&t.MainForm(), Text(t.dir_ / "elements.data"));
                  return Shown(*t.opened_);
              }},
-            {"main window's title menu",
+            {"main window's title menu", false,
              [](SkinTest& t) {
                  return t.OpenMenu(t.TitleBarOf(t.MainForm()).CreateSystemMenu().release());
              }},
-            {"history window's title menu",
+            {"history window's title menu", false,
              [](SkinTest& t) {
                  return t.OpenMenu(
                      t.TitleBarOf(*t.windows_.HistoryFrm).CreateSystemMenu().release());
              }},
-            {"the file name's context menu",
+            {"the file name's context menu", false,
              [](SkinTest& t) {
                  return t.OpenMenu(t.MainForm().ElemFile->Edit()->createStandardContextMenu());
              }},
-            {"tooltip", [](SkinTest& t) { return ShownTooltip(*t.MainForm().TsHistory); }},
+            {"tooltip", false, [](SkinTest& t) { return ShownTooltip(*t.MainForm().TsHistory); }},
         };
     }
 
@@ -212,6 +215,93 @@ class SkinTest : public QObject {
         const Picture picture = Measure(*shown);
         QVERIFY2(picture.ground.lightness() < kDarkGround, qPrintable(picture.ground.name()));
         QVERIFY2(picture.lightShare < kMostLight, qPrintable(QString::number(picture.lightShare)));
+    }
+
+    // Every window draws the skin's title bar across its top, inside its
+    // own border, above all its other parts; the window system draws none.
+    void everyWindowWearsTheSkinsFrame_data() {
+        QTest::addColumn<int>("window");
+        const QList<WindowCase> windows = Windows();
+        for (int i = 0; i < windows.size(); ++i) {
+            if (windows[i].ownWindow) QTest::newRow(windows[i].name) << i;
+        }
+    }
+
+    void everyWindowWearsTheSkinsFrame() {
+        QFETCH(int, window);
+        QWidget* shown = Windows()[window].open(*this);
+        QVERIFY(shown);
+
+        QVERIFY(shown->windowFlags() & Qt::FramelessWindowHint);
+        TitleBar& bar = TitleBarOf(*shown);
+        QCOMPARE(bar.findChild<QLabel*>("TitleCaption")->text(), shown->windowTitle());
+        const QRect barArea = bar.geometry();
+        QVERIFY2(barArea.top() <= THistoryFrm::kFrameWidth && barArea.left() == barArea.top() &&
+                     barArea.right() == shown->width() - 1 - barArea.left(),
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(barArea.x())
+                                .arg(barArea.y())
+                                .arg(barArea.width())
+                                .arg(barArea.height())));
+        for (QWidget* part : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (part == &bar || !part->isVisible()) continue;
+            QVERIFY2(part->y() > barArea.bottom(), part->metaObject()->className());
+        }
+        const Picture title = Measure(bar);
+        QVERIFY2(title.ground.lightness() < kLightness, qPrintable(title.ground.name()));
+    }
+
+    // The active window's title bar is lit, an inactive one's is not.
+    void titleBarsShowWhetherTheirWindowIsActive() {
+        TitleBar& bar = TitleBarOf(MainForm());
+        const auto groundOfTitle = [&bar] {
+            QApplication::processEvents();
+            return QColor(bar.grab().toImage().pixel(bar.width() / 2, 2));
+        };
+        QVERIFY(Shown(MainForm()));
+        MainForm().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&MainForm()));
+        QCOMPARE(bar.property("active"), QVariant(true));
+        const QColor active = groundOfTitle();
+
+        QWidget other;
+        QVERIFY(Shown(other));
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(bar.property("active"), QVariant(false));
+        const QColor inactive = groundOfTitle();
+        QVERIFY2(active != inactive, qPrintable(active.name()));
+    }
+
+    // The browse button is as high as the text beside it, and its folder is
+    // drawn in the skin's greys, not in a bright colour of its own.
+    void browseButtonMatchesTheField() {
+        QVERIFY(Shown(MainForm()));
+        FileNameField& field = *MainForm().ElemFile;
+        QCOMPARE(field.Edit()->height(), field.height());
+        QCOMPARE(field.BrowseButton()->height(), field.height());
+
+        const QImage folder = field.BrowseButton()->icon().pixmap(16).toImage();
+        int drawn = 0;
+        for (int y = 0; y < folder.height(); ++y) {
+            for (int x = 0; x < folder.width(); ++x) {
+                const QColor colour = folder.pixelColor(x, y);
+                if (colour.alpha() == 0) continue;
+                ++drawn;
+                QVERIFY2(colour.hsvSaturation() < kGreySaturation, qPrintable(colour.name()));
+            }
+        }
+        QVERIFY(drawn > 0);
+    }
+
+    // Names in Chinese are drawn with the glyphs of an installed font, in
+    // the windows' font or one it falls back to, not as empty boxes.
+    void chineseNamesHaveGlyphs() {
+        const QFontMetrics metrics(WindowFont());
+        for (const char32_t c : U"霜之哀伤龙牙剑") {
+            if (c == 0) break;
+            QVERIFY2(metrics.inFontUcs4(c), qPrintable(QString::number(c, 16)));
+        }
     }
 
     // The hint's text casts a black shadow that the strip behind it shows.
