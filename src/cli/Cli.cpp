@@ -104,4 +104,12 @@ int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& e
     }
 }
 
+int RunInOwnConsole(std::ostream& out, const std::function<void()>& waitForKey) {
+    out << kHelp << "\nThis is a command-line tool: run it from a command prompt. The window is\n"
+        << "bramtolix.exe.\n\nPress any key to close this window." << std::flush;
+    waitForKey();
+    out << '\n';
+    return kExitSuccess;
+}
+
 }  // namespace bramtolix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -17,5 +18,10 @@ constexpr int kExitWrittenUnreported = 3;  // the catalogue was written, its sum
 // results to `out` and messages to `err`; answers the exit status. The
 // language table must exist (CreateElemLang).
 int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+// For the tool started with no arguments in a console window of its own (a
+// double click in Explorer), which closes the moment the tool ends: prints
+// the help and a prompt, waits for `waitForKey` and answers 0.
+int RunInOwnConsole(std::ostream& out, const std::function<void()>& waitForKey);
 
 }  // namespace bramtolix

@@ -7,6 +7,7 @@
 #include <io.h>
 #include <windows.h>
 // windows.h first: shellapi.h needs its types.
+#include <conio.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -40,6 +41,20 @@ std::vector<std::string> Arguments(int, char**) {
     LocalFree(wide);
     return args;
 }
+
+// True when no other program shares the console: Windows opened it for this
+// process alone (a double click in Explorer) and closes it when it ends.
+bool ConsoleIsOurOwn() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1;
+}
+
+int Run(const std::vector<std::string>& args) {
+    if (args.empty() && ConsoleIsOurOwn()) {
+        return bramtolix::RunInOwnConsole(std::cout, [] { _getch(); });
+    }
+    return bramtolix::RunCli(args, std::cout, std::cerr);
+}
 #else
 // A reader that stops reading (`| head`) makes a write fail with EPIPE, which
 // the tool reports, instead of ending it by a signal after the catalogue was
@@ -52,6 +67,10 @@ void PrepareOutput() {
 std::vector<std::string> Arguments(int argc, char** argv) {
     return {argv + 1, argv + argc};
 }
+
+int Run(const std::vector<std::string>& args) {
+    return bramtolix::RunCli(args, std::cout, std::cerr);
+}
 #endif
 
 }  // namespace
@@ -59,5 +78,5 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 int main(int argc, char** argv) {
     bramtolix::CreateElemLang();
     PrepareOutput();
-    return bramtolix::RunCli(Arguments(argc, argv), std::cout, std::cerr);
+    return Run(Arguments(argc, argv));
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,18 @@ TEST_F(CliTest, ArgumentsDecideTheStatusAndTheStream) {
             EXPECT_NE(result.err.find(usage), std::string::npos);
         }
     }
+}
+
+// Started from Explorer, in a console that closes when the tool ends: the
+// help stays on screen until a key is pressed.
+TEST_F(CliTest, InAConsoleOfItsOwnTheHelpWaitsForAKey) {
+    std::ostringstream out;
+    std::string shownWhenWaiting;
+    const int status = RunInOwnConsole(out, [&] { shownWhenWaiting = out.str(); });
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(shownWhenWaiting.find("export FILE [-o OUT]"), std::string::npos);
+    EXPECT_TRUE(shownWhenWaiting.ends_with("Press any key to close this window."))
+        << shownWhenWaiting;
 }
 
 TEST_F(CliTest, InfoJsonGivesEveryListsStartCountAndSize) {
