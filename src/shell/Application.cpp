@@ -1,6 +1,8 @@
 #include "Application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include "HistoryForm.h"
 #include "MainForm.h"
@@ -23,6 +25,11 @@ ApplicationWindows CreateApplicationWindows(const QString& executableFolder, Mes
     return windows;
 }
 
+void NameFileFromCommandLine(TBramtolixMainForm& mainForm, const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments[1].isEmpty()) return;
+    mainForm.NameElementFile(QDir::toNativeSeparators(QFileInfo(arguments[1]).absoluteFilePath()));
+}
+
 int RunApplication(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Bramtolix"));
     QApplication::setWindowIcon(ApplicationIcon());
@@ -32,6 +39,7 @@ int RunApplication(QApplication& application) {
     const ApplicationWindows windows =
         CreateApplicationWindows(QCoreApplication::applicationDirPath(), boxes);
     TBramtolixMainForm& mainForm = *windows.BramtolixMainForm;
+    NameFileFromCommandLine(mainForm, QCoreApplication::arguments());
     mainForm.adjustSize();
     CentreOnScreen(mainForm);
     mainForm.show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QApplication;
@@ -23,6 +24,12 @@ struct ApplicationWindows {
 // window's history button show the history window; errors on the way reach
 // `boxes`, which must outlive them.
 ApplicationWindows CreateApplicationWindows(const QString& executableFolder, MessageBoxes& boxes);
+
+// The file named on the program's command line (dropped on its icon, "Open
+// with"), `arguments` as QCoreApplication::arguments() gives them, goes into
+// the main window's field as a full path, as a dropped file does. Further
+// arguments are ignored.
+void NameFileFromCommandLine(TBramtolixMainForm& mainForm, const QStringList& arguments);
 
 // Skins the application, creates the windows for the executable's folder, shows
 // the main window in the middle of the screen and runs the message loop.

@@ -203,6 +203,10 @@ void TBramtolixMainForm::dropEvent(QDropEvent* event) {
     const QString path =
         QDir::toNativeSeparators(urls.first().toLocalFile()).left(kDroppedPathLimit);
     if (path.isEmpty()) return;
+    NameElementFile(path);
+}
+
+void TBramtolixMainForm::NameElementFile(const QString& path) {
     ReportErrors(boxes_, [this, &path] { ElemFile->SetPath(path); });
 }
 

@@ -37,6 +37,10 @@ class TBramtolixMainForm : public QWidget {
     // Writes the catalogue of the file named in ElemFile and shows the summary.
     void GenerateItemNames();
 
+    // Puts a path from outside the window (a drop, the command line) into
+    // ElemFile; a path the field refuses is reported and changes nothing.
+    void NameElementFile(const QString& path);
+
     std::filesystem::path SettingsPath() const;
     std::filesystem::path CataloguePath() const;
 

@@ -310,6 +310,34 @@ class MainFormTest : public QObject {
         QVERIFY(!std::filesystem::exists(form->CataloguePath()));
     }
 
+    // A file dropped on the program's icon arrives as its first argument.
+    void commandLineNamesTheFile_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("errorCount");
+        const QString cwd = QDir::currentPath();
+        QTest::newRow("no argument")
+            << QStringList{"bramtolix"} << QDir::toNativeSeparators("/earlier") << 0;
+        QTest::newRow("a full path") << QStringList{"bramtolix", "/games/elements.data"}
+                                     << QDir::toNativeSeparators("/games/elements.data") << 0;
+        QTest::newRow("a relative path, made full")
+            << QStringList{"bramtolix", "data/elements.data", "ignored"}
+            << QDir::toNativeSeparators(cwd + "/data/elements.data") << 0;
+        QTest::newRow("a path the field refuses") << QStringList{"bramtolix", "/games/a|b.data"}
+                                                  << QDir::toNativeSeparators("/earlier") << 1;
+    }
+
+    void commandLineNamesTheFile() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, field);
+        QFETCH(int, errorCount);
+        const auto form = ShownForm();
+        form->ElemFile->SetPath(QDir::toNativeSeparators("/earlier"));
+        NameFileFromCommandLine(*form, arguments);
+        QCOMPARE(form->ElemFile->Path(), field);
+        QCOMPARE(Errors().size(), errorCount);
+    }
+
     void generateButtonRunsTheExport_data() {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<bool>("blockCatalogue");
