@@ -81,7 +81,7 @@ class FileNameFieldTest : public QObject {
 
     void aLongerPathFromTheProgramStaysWholeAndCanBeShortened() {
         FileNameField field;
-        const QString longPath = "/" + QString(299, u'c');
+        const QString longPath = QDir::separator() + QString(299, u'c');
         field.SetPath(longPath);
         QCOMPARE(field.Path(), longPath);
 

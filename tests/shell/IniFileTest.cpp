@@ -1,6 +1,8 @@
 #include "IniFile.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 #include <QObject>
 #include <QTest>
 
@@ -126,7 +128,9 @@ class IniFileTest : public QObject {
         QTest::addColumn<bool>("fifo");
         QTest::addColumn<QString>("reason");
         QTest::newRow("a folder") << false << "not a regular file (a folder)";
+#ifndef _WIN32
         QTest::newRow("a FIFO") << true << "not a regular file (a FIFO)";
+#endif
     }
 
     void aFileThatCannotBeReadNamesItself() {
@@ -135,7 +139,9 @@ class IniFileTest : public QObject {
         const TempDir dir;
         const std::filesystem::path path = dir / "Bramtolix.ini";
         if (fifo) {
+#ifndef _WIN32
             QCOMPARE(mkfifo(path.c_str(), 0600), 0);
+#endif
         } else {
             std::filesystem::create_directory(path);
         }

@@ -20,11 +20,15 @@
 #include <functional>
 #include <memory>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "Application.h"
+#ifndef _WIN32
 #include "ChildProcess.h"
+#endif
 #include "ElementFileBuilder.h"
 #include "FileNameField.h"
 #include "HistoryForm.h"
@@ -129,8 +133,10 @@ class MainFormTest : public QObject {
         QTest::addColumn<QStringList>("errors");
 
         QTest::newRow("no settings file") << QByteArray() << "" << QStringList();
-        QTest::newRow("a stored path") << kBom + "[Options]\r\nElementFile=/игра/elements.data\r\n"
-                                       << "/игра/elements.data" << QStringList();
+        const QString stored = QDir::toNativeSeparators("/игра/elements.data");
+        QTest::newRow("a stored path")
+            << kBom + "[Options]\r\nElementFile=" + stored.toUtf8() + "\r\n"
+            << stored << QStringList();
         QTest::newRow("a stored path the field refuses")
             << QByteArray("[Options]\r\nElementFile=/games/elements?.data\r\n") << ""
             << QStringList{"Invalid file name"};
@@ -168,8 +174,9 @@ class MainFormTest : public QObject {
             << QByteArray() << "/nowhere/elements.data"
             << kBom + "[Options]\r\nElementFile=/nowhere/elements.data\r\n\r\n";
         QTest::newRow("other sections kept, comments dropped")
-            << QByteArray("; mine\n[Window]\nLeft = 1\n\n[Options]\nElementFile=/old\n") << "/new"
-            << kBom + "[Window]\r\nLeft=1\r\n\r\n[Options]\r\nElementFile=/new\r\n\r\n";
+            << QByteArray("; mine\n[Window]\nLeft = 1\n\n[Options]\nElementFile=old.data\n")
+            << "new.data"
+            << kBom + "[Window]\r\nLeft=1\r\n\r\n[Options]\r\nElementFile=new.data\r\n\r\n";
     }
 
     void closeStoresTheField() {
@@ -236,10 +243,12 @@ class MainFormTest : public QObject {
         QTest::addColumn<QString>("reason");
         QTest::newRow("too large") << "large"
                                    << "larger than 64 KiB";
+#ifndef _WIN32
         QTest::newRow("a FIFO") << "fifo"
                                 << "not a regular file (a FIFO)";
         QTest::newRow("behind a stranger's link") << "link"
                                                   << "symbolic link of another user";
+#endif
     }
 
     void refusedSettingsAreNeverOverwritten() {
@@ -248,6 +257,7 @@ class MainFormTest : public QObject {
         const std::filesystem::path elsewhere = *dir_ / "elsewhere.ini";
         const std::string large = "[Options]\r\nElementFile=/kept\r\n" + std::string(65536, ';');
         if (kind == "large") WriteFileBytes(Settings(), large);
+#ifndef _WIN32
         if (kind == "fifo") QCOMPARE(mkfifo(Settings().c_str(), 0600), 0);
         if (kind == "link") {
             if (!test::RunningAsRoot()) QSKIP("needs root, to give a link to another user");
@@ -255,6 +265,7 @@ class MainFormTest : public QObject {
             std::filesystem::create_symlink(elsewhere, Settings());
             QCOMPARE(lchown(Settings().c_str(), test::kOtherUser, test::kOtherUser), 0);
         }
+#endif
 
         const auto form = ShownForm();
         QCOMPARE(Errors().size(), 1);
@@ -288,10 +299,10 @@ class MainFormTest : public QObject {
             << QList<QUrl>{QUrl::fromLocalFile(longPath)}
             << QDir::toNativeSeparators(longPath).first(256) << QStringList();
         QTest::newRow("a path the field refuses")
-            << QList<QUrl>{QUrl::fromLocalFile("/games/what?.data")} << "/earlier"
-            << QStringList{"Invalid file name"};
-        QTest::newRow("no local file")
-            << QList<QUrl>{QUrl("https://example.org/e.data")} << "/earlier" << QStringList();
+            << QList<QUrl>{QUrl::fromLocalFile("/games/what?.data")}
+            << QDir::toNativeSeparators("/earlier") << QStringList{"Invalid file name"};
+        QTest::newRow("no local file") << QList<QUrl>{QUrl("https://example.org/e.data")}
+                                       << QDir::toNativeSeparators("/earlier") << QStringList();
     }
 
     void dropNamesTheFile() {
@@ -299,7 +310,7 @@ class MainFormTest : public QObject {
         QFETCH(QString, field);
         QFETCH(QStringList, errors);
         const auto form = ShownForm();
-        form->ElemFile->SetPath("/earlier");
+        form->ElemFile->SetPath(QDir::toNativeSeparators("/earlier"));
 
         // Dropped on the text, taken by the window.
         Drop(*form->ElemFile->Edit(), urls);
@@ -318,8 +329,9 @@ class MainFormTest : public QObject {
         const QString cwd = QDir::currentPath();
         QTest::newRow("no argument")
             << QStringList{"bramtolix"} << QDir::toNativeSeparators("/earlier") << 0;
-        QTest::newRow("a full path") << QStringList{"bramtolix", "/games/elements.data"}
-                                     << QDir::toNativeSeparators("/games/elements.data") << 0;
+        const QString full = QDir::rootPath() + "games/elements.data";
+        QTest::newRow("a full path")
+            << QStringList{"bramtolix", full} << QDir::toNativeSeparators(full) << 0;
         QTest::newRow("a relative path, made full")
             << QStringList{"bramtolix", "data/elements.data", "ignored"}
             << QDir::toNativeSeparators(cwd + "/data/elements.data") << 0;
@@ -363,7 +375,8 @@ class MainFormTest : public QObject {
         QFETCH(QStringList, informations);
         QFETCH(int, errorCount);
         const QString folder = Text(dir_->Path());
-        const QString path = fileName.isEmpty() ? QString() : folder + "/" + fileName;
+        const QString path =
+            fileName.isEmpty() ? QString() : QDir::toNativeSeparators(folder + "/" + fileName);
         for (QString& text : informations) text = text.replace("%0", folder).replace("%1", path);
         WriteFileWithDuplicate(*dir_ / "elements.data");
         if (blockCatalogue) std::filesystem::create_directory(*dir_ / "items_ext.txt");
@@ -405,6 +418,9 @@ class MainFormTest : public QObject {
     // files either: the settings go to the user's configuration folder and
     // the catalogue to the user's data folder, each made when first needed.
     void anInstalledWindowKeepsItsFilesInTheUsersFolders() {
+#ifdef _WIN32
+        QSKIP("Linux's base directories; Windows' folders: WindowFoldersTest");
+#endif
         const std::filesystem::path executable = *dir_ / "bin";
         std::filesystem::create_directory(executable);
         std::filesystem::permissions(executable, static_cast<std::filesystem::perms>(0555));

@@ -1,5 +1,6 @@
 #include "WindowFolders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QTest>
@@ -9,7 +10,9 @@
 #include <memory>
 #include <optional>
 
+#ifndef _WIN32
 #include "ChildProcess.h"
+#endif
 #include "FileError.h"
 #include "ScopedEnvironment.h"
 #include "ShellTestMain.h"
@@ -20,9 +23,11 @@ namespace bramtolix {
 namespace {
 
 namespace fs = std::filesystem;
+#ifndef _WIN32
 using test::ChildAnswer;
 using test::RunAsOtherUser;
 using test::RunningAsRoot;
+#endif
 using test::ScopedEnvironment;
 using test::TempDir;
 
@@ -48,8 +53,22 @@ class WindowFoldersTest : public QObject {
     std::unique_ptr<TempDir> dir_;
     std::unique_ptr<ScopedEnvironment> environment_;
 
-    fs::path UserSettings() const { return *dir_ / "config" / "bramtolix"; }
-    fs::path UserCatalogue() const { return *dir_ / "data" / "bramtolix"; }
+#ifdef _WIN32
+    // %LOCALAPPDATA%\bramtolix (userFoldersAreLocalAppData).
+    fs::path UserSettings() const {
+        return UserFolders().settings;
+    }
+    fs::path UserCatalogue() const {
+        return UserFolders().catalogue;
+    }
+#else
+    fs::path UserSettings() const {
+        return *dir_ / "config" / "bramtolix";
+    }
+    fs::path UserCatalogue() const {
+        return *dir_ / "data" / "bramtolix";
+    }
+#endif
 
   private slots:
     void init() {
@@ -75,8 +94,10 @@ class WindowFoldersTest : public QObject {
         QTest::newRow("a folder its user may not write") << false << "elsewhere" << false;
         QTest::newRow("the installed programs' folder, writable as for root")
             << true << "bin" << false;
+#ifndef _WIN32
         QTest::newRow("the installed programs' folder named through a link")
             << true << "link to bin" << false;
+#endif
     }
 
     void choosesTheFolders() {
@@ -86,7 +107,9 @@ class WindowFoldersTest : public QObject {
         const fs::path executable = *dir_ / "bin";
         fs::create_directory(executable);
         fs::create_directory(*dir_ / "elsewhere");
+#ifndef _WIN32
         fs::create_directory_symlink(executable, *dir_ / "link to bin");
+#endif
 
         const WindowFolders folders =
             ChooseWindowFolders(executable, writable, *dir_ / installedPrograms.toStdString());
@@ -118,9 +141,27 @@ class WindowFoldersTest : public QObject {
         fs::create_directory(folder);
         fs::permissions(folder, static_cast<fs::perms>(mode));
 
+#ifdef _WIN32
+        Q_UNUSED(writable);
+        QSKIP("folder rights on Windows are access lists, not modes");
+#else
         const auto ask = [&folder] { return ChildAnswer{CanWriteFolder(folder) ? 1 : 0, {}}; };
         const ChildAnswer answer = RunningAsRoot() ? RunAsOtherUser(ask) : ask();
         QCOMPARE(answer.status, writable ? 1 : 0);
+#endif
+    }
+
+    // On Windows both files go to %LOCALAPPDATA%\bramtolix.
+    void userFoldersAreLocalAppData() {
+#ifndef _WIN32
+        QSKIP("Windows' folders");
+#else
+        const QString localAppData = qEnvironmentVariable("LOCALAPPDATA");
+        QVERIFY(!localAppData.isEmpty());
+        const QString expected = QDir::cleanPath(localAppData + "/bramtolix").toLower();
+        QCOMPARE(QDir::cleanPath(Text(UserFolders().settings)).toLower(), expected);
+        QCOMPARE(QDir::cleanPath(Text(UserFolders().catalogue)).toLower(), expected);
+#endif
     }
 
     void userFoldersFollowTheBaseDirectories_data() {
@@ -147,6 +188,9 @@ class WindowFoldersTest : public QObject {
     }
 
     void userFoldersFollowTheBaseDirectories() {
+#ifdef _WIN32
+        QSKIP("Linux's base directories");
+#endif
         QFETCH(QString, configHome);
         QFETCH(QString, dataHome);
         QFETCH(QString, settings);
@@ -177,6 +221,9 @@ class WindowFoldersTest : public QObject {
 
     // A folder it makes only its user may enter; one that was there keeps its mode.
     void createMissingFoldersMakesOnlyWhatIsMissing() {
+#ifdef _WIN32
+        QSKIP("folder modes are Linux's");
+#endif
         QFETCH(QString, existing);
         QFETCH(QStringList, mode0700);
         QFETCH(QStringList, mode0755);
@@ -199,6 +246,9 @@ class WindowFoldersTest : public QObject {
 
     // A file where a folder must be is named as the one in the way.
     void createMissingFoldersNamesTheOneItCannotMake() {
+#ifdef _WIN32
+        QSKIP("the reason is Linux's ENOTDIR");
+#endif
         std::ofstream(*dir_ / "a") << "a file";
         try {
             CreateMissingFolders(*dir_ / "a" / "b" / "c");
