@@ -4,8 +4,9 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test asan-test windows-build windows-test windows-package run \
-	bench fuzz-build fuzz package sample screenshots format format-check lower-case-table clean
+.PHONY: all deps configure build test asan-test windows-build windows-test windows-package \
+	windows-qt run bench fuzz-build fuzz package sample screenshots format format-check \
+	lower-case-table clean
 
 all: build
 
@@ -37,6 +38,12 @@ windows-test: windows-build
 windows-package: windows-build
 	@cd build/windows && cpack -G ZIP >/dev/null
 	@ls build/packages/*.zip
+
+# The static Qt for Windows, built once into the user's cache (about half an
+# hour of CPU time); prints its prefix.
+windows-qt:
+	@scripts/install-deps windows
+	@scripts/build-qt-windows
 
 run: build
 	@scripts/run-window $(BUILD_DIR)
