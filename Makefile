@@ -25,11 +25,14 @@ test: build
 asan-test:
 	@$(MAKE) --no-print-directory test PRESET=asan
 
-# The core, the command line and their tests built for Windows with MinGW-w64
-# and run under Wine; the window is not part of this build.
+# The core, the command line, the window and their tests built for Windows
+# with MinGW-w64 and run under Wine. The window links the static Qt for
+# Windows that scripts/build-qt-windows builds once into the user's cache.
 windows-build:
 	@scripts/install-deps windows
-	@test -f build/windows/build.ninja || cmake --preset windows >/dev/null
+	@scripts/build-qt-windows >/dev/null
+	@test -f build/windows/build.ninja || cmake --preset windows \
+		-DBRAMTOLIX_WINDOWS_QT="$$(scripts/build-qt-windows --print-prefix)" >/dev/null
 	@cmake --build --preset windows
 
 windows-test: windows-build

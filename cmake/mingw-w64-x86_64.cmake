@@ -8,9 +8,13 @@ set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
-# The static Qt for Windows (scripts/build-qt-windows), when the window is
-# built, is found like the sysroot's libraries.
+# The static Qt for Windows (scripts/build-qt-windows), BRAMTOLIX_WINDOWS_QT,
+# is found like the sysroot's libraries; its build tools are the host's Qt's.
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${BRAMTOLIX_WINDOWS_QT})
+if(BRAMTOLIX_WINDOWS_QT)
+  list(APPEND CMAKE_PREFIX_PATH ${BRAMTOLIX_WINDOWS_QT})
+  set(QT_HOST_PATH /usr)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
