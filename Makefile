@@ -5,7 +5,7 @@ BUILD_DIR := build/$(PRESET)
 FUZZ_SECONDS ?= 60
 
 .PHONY: all deps configure build test asan-test windows-build windows-test windows-package \
-	windows-qt run bench fuzz-build fuzz package sample screenshots format format-check \
+	windows-qt windows-screenshots run bench fuzz-build fuzz package sample screenshots format format-check \
 	lower-case-table clean
 
 all: build
@@ -74,6 +74,10 @@ sample: build
 
 screenshots: build
 	@scripts/take-screenshots $(BUILD_DIR)
+
+# The same pictures of the Windows build, under Wine.
+windows-screenshots: windows-build
+	@scripts/take-screenshots build/windows
 
 format: deps
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i

@@ -140,6 +140,10 @@ QIcon ApplicationIcon() {
     return icon;
 }
 
+QIcon MinimiseGlyph() {
+    return GlyphIcon([](QPainter& painter) { painter.drawRect(4, 11, 8, 2); });
+}
+
 QFont WindowFont() {
     QFont font;
     // DejaVu Sans Condensed comes closest to Tahoma's widths.

@@ -26,6 +26,10 @@ QString SkinStyleSheet();
 // The program's icon, in the sizes the window system asks for.
 QIcon ApplicationIcon();
 
+// The title bar's minimise button, a bar drawn in the skin's light grey: a
+// dash character needs a font that has it, which Wine's Tahoma lacks.
+QIcon MinimiseGlyph();
+
 // The windows' font: Tahoma 8 pt (11 pixels high) where it is installed, a
 // close sans-serif elsewhere; never scaled for the screen's pixel density.
 QFont WindowFont();

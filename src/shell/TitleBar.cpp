@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "FrameResizer.h"
+#include "Skin.h"
 
 namespace bramtolix {
 
@@ -98,7 +99,7 @@ void TitleBar::AddWindowButtons() {
     const Qt::WindowFlags flags = target->windowFlags();
     if (flags & Qt::WindowMinimizeButtonHint) {
         minimiseButton_ = CreateButton("MinimiseButton", QStringLiteral("Minimise"));
-        minimiseButton_->setText(QStringLiteral("\u2013"));
+        minimiseButton_->setIcon(MinimiseGlyph());
         connect(minimiseButton_, &QToolButton::clicked, target, &QWidget::showMinimized);
     }
     if (flags & Qt::WindowMaximizeButtonHint) {
