@@ -105,6 +105,21 @@ bool DumpShows(const std::string& out, const TElemItems& items) {
     return start == out.size();
 }
 
+// The window's message lines as the command line prints them about `file`:
+// each line after "bramtolix-cli: FILE: ".
+std::string AboutFile(const fs::path& file, const std::string& lines) {
+    const std::string prefix = MessagePrefix(file.string());
+    std::string text;
+    size_t start = 0;
+    while (start < lines.size()) {
+        const size_t end = lines.find('\n', start);
+        const size_t next = end == std::string::npos ? lines.size() : end + 1;
+        text += prefix + lines.substr(start, next - start);
+        start = next;
+    }
+    return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -138,10 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (FolderEntries(folder.Path()) != expectedEntries) __builtin_trap();
 
     // The same messages: the summary on standard output, a refusal on
-    // standard error.
+    // standard error after the file's name.
     const std::string& shown = window.messages.Lines();
+    const std::string refusal = AboutFile(elements, shown);
     if (window.written && (cli.out != shown || !cli.err.empty())) __builtin_trap();
-    if (!window.written && (cli.err != shown || !cli.out.empty())) __builtin_trap();
+    if (!window.written && (cli.err != refusal || !cli.out.empty())) __builtin_trap();
 
     // Dump lists exactly the records the window loaded, or refuses the file
     // with the same messages.
@@ -149,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (window.written && (!dump.err.empty() || !DumpShows(dump.out, window.items))) {
         __builtin_trap();
     }
-    if (!window.written && (dump.err != shown || !dump.out.empty())) __builtin_trap();
+    if (!window.written && (dump.err != refusal || !dump.out.empty())) __builtin_trap();
 
     fs::remove(cliCatalogue);
     fs::remove(windowCatalogue);

@@ -5,6 +5,8 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ElementPathArgument.h"
+#include "FileError.h"
 
 namespace bramtolix {
 
@@ -84,6 +86,11 @@ int CheckWritten(int status, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
+std::string MessagePrefix(const std::string& path) {
+    // Shown as the messages show paths: bytes that are no UTF-8 replaced.
+    return std::string(kProgram) + ": " + ShownPath(PathFromArgument(path).path) + ": ";
+}
+
 int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     CommandLine command;
     try {
@@ -95,11 +102,15 @@ int RunCli(std::span<const std::string> args, std::ostream& out, std::ostream& e
     try {
         return CheckWritten(RunCommand(command, out, err), out, err);
     } catch (const std::bad_alloc&) {
-        err << kProgram << ": out of memory\n";
+        err << MessagePrefix(command.file) << "out of memory\n";
+        return kExitFailure;
+    } catch (const FileWriteError& error) {
+        // The files' errors name the file and the system's reason; a write's
+        // is OUT (or a folder on its way).
+        err << MessagePrefix(ShownPath(error.Path())) << error.what() << '\n';
         return kExitFailure;
     } catch (const std::exception& error) {
-        // The files' errors name the file and the system's reason.
-        err << error.what() << '\n';
+        err << MessagePrefix(command.file) << error.what() << '\n';
         return kExitFailure;
     }
 }

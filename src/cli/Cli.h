@@ -14,6 +14,10 @@ constexpr int kExitFailure =
 constexpr int kExitUsage = 2;              // wrong arguments
 constexpr int kExitWrittenUnreported = 3;  // the catalogue was written, its summary not printed
 
+// How every message about a file begins, so that a cron mail or a script's
+// log says which file: "bramtolix-cli: PATH: ", the path as given.
+std::string MessagePrefix(const std::string& path);
+
 // Runs the tool with the arguments after the program's name, writing
 // results to `out` and messages to `err`; answers the exit status. The
 // language table must exist (CreateElemLang).

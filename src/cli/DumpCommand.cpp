@@ -70,7 +70,7 @@ int RunDump(const CommandLine& command, std::ostream& out, std::ostream& err) {
     const bool whole = SelectVersionLayout(file, version, layout, messages) &&
                        ExtractRecords(file, layout, lines, messages);
     lines.Flush();
-    messages.PrintTo(err);
+    messages.PrintTo(err, MessagePrefix(command.file));
     return whole ? kExitSuccess : kExitFailure;
 }
 

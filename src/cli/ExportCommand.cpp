@@ -39,7 +39,7 @@ int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err) 
     const std::optional<ExportSummary> summary =
         StreamItemNames(PathFromArgument(command.file), outputFile, messages);
     if (!summary) {
-        messages.PrintTo(err);
+        messages.PrintTo(err, MessagePrefix(command.file));
         return kExitFailure;
     }
     // The catalogue is in place: whatever fails from here on (memory, a
@@ -47,7 +47,7 @@ int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err) 
     std::string reason;
     try {
         if (command.quiet) return kExitSuccess;
-        messages.PrintTo(err);  // warnings only, after a success
+        messages.PrintTo(err, MessagePrefix(output));  // warnings of OUT only, after a success
         PrintSummary(out, outputFile, *summary);
         out.flush();
         if (out) return kExitSuccess;
@@ -56,7 +56,7 @@ int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err) 
     } catch (const std::exception& error) {
         reason = std::string(" (") + error.what() + ")";
     }
-    err << "The catalogue was written to \"" << ShownPath(outputFile)
+    err << MessagePrefix(output) << "The catalogue was written to \"" << ShownPath(outputFile)
         << "\", but its summary could not be printed" << reason << "\n";
     return kExitWrittenUnreported;
 }

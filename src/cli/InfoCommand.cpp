@@ -77,7 +77,7 @@ int RunInfo(const CommandLine& command, std::ostream& out, std::ostream& err) {
     ElementLayout layout;
     int version = 0;
     if (!SelectVersionLayout(file, version, layout, messages)) {
-        messages.PrintTo(err);
+        messages.PrintTo(err, MessagePrefix(command.file));
         return kExitFailure;
     }
     out << (command.json ? InfoJson(version, layout) : InfoTable(version, layout));

@@ -4,8 +4,8 @@
 
 namespace bramtolix {
 
-void MessageLines::PrintTo(std::ostream& stream) const {
-    for (const std::u16string& text : texts_) stream << ToUtf8(text) << '\n';
+void MessageLines::PrintTo(std::ostream& stream, const std::string& prefix) const {
+    for (const std::u16string& text : texts_) stream << prefix << ToUtf8(text) << '\n';
 }
 
 }  // namespace bramtolix

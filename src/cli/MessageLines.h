@@ -16,8 +16,8 @@ class MessageLines : public MessageSink {
 
     bool Empty() const { return texts_.empty(); }
 
-    // Each message in UTF-8, followed by a line break.
-    void PrintTo(std::ostream& stream) const;
+    // Each message in UTF-8 after `prefix`, followed by a line break.
+    void PrintTo(std::ostream& stream, const std::string& prefix) const;
 
   private:
     std::vector<std::u16string> texts_;

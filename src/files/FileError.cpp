@@ -64,7 +64,7 @@ std::string ShownPath(const std::filesystem::path& path) {
 
 FileReadError::FileReadError(const std::filesystem::path& path, std::error_code code,
                              const std::string& reason)
-    : FileError(Message("Cannot read", path, code, reason), code) {}
+    : FileError(Message("Cannot read", path, code, reason), path, code) {}
 
 bool FileReadError::NotFound() const {
     return Code() == std::errc::no_such_file_or_directory;
@@ -72,6 +72,6 @@ bool FileReadError::NotFound() const {
 
 FileWriteError::FileWriteError(const std::filesystem::path& path, std::error_code code,
                                const std::string& reason)
-    : FileError(Message("Cannot write", path, code, reason), code) {}
+    : FileError(Message("Cannot write", path, code, reason), path, code) {}
 
 }  // namespace bramtolix

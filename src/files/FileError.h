@@ -8,15 +8,18 @@
 namespace bramtolix {
 
 // A file that cannot be opened, read or written. The message names the file
-// and gives the system's reason; Code() tells callers which reason it was.
+// and gives the system's reason; Code() tells callers which reason it was,
+// Path() which file.
 class FileError : public std::runtime_error {
   public:
-    FileError(const std::string& message, std::error_code code)
-        : std::runtime_error(message), code_(code) {}
+    FileError(const std::string& message, const std::filesystem::path& path, std::error_code code)
+        : std::runtime_error(message), path_(path), code_(code) {}
 
+    const std::filesystem::path& Path() const { return path_; }
     std::error_code Code() const { return code_; }
 
   private:
+    std::filesystem::path path_;
     std::error_code code_;
 };
 

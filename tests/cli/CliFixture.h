@@ -27,6 +27,11 @@ struct CliResult {
 
 // Runs the command-line tool in-process, with its streams captured, in a
 // temporary folder of its own.
+// A message of the tool about `path`: "bramtolix-cli: PATH: TEXT".
+inline std::string AboutFile(const std::string& path, const std::string& text) {
+    return "bramtolix-cli: " + path + ": " + text;
+}
+
 class CliTest : public ::testing::Test {
   protected:
     static CliResult Run(const std::vector<std::string>& args) {

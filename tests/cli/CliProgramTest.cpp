@@ -258,7 +258,9 @@ TEST_F(CliProgramTest, DeviceNamesAreRefusedAsFileAndAsOutput) {
         ASSERT_TRUE(program.Started()) << GetLastError();
         const std::string output = program.Output();
         EXPECT_EQ(program.ExitCode(), 1u);
-        EXPECT_EQ(output, c.output + ": not a regular file (a device)\n");
+        // After the tool's name and the path concerned.
+        EXPECT_TRUE(output.starts_with("bramtolix-cli: ")) << output;
+        EXPECT_TRUE(output.ends_with(c.output + ": not a regular file (a device)\n")) << output;
         EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"e.data"});
     }
 }

@@ -178,7 +178,7 @@ TEST_F(CliTest, ARefusedFileGivesTheReadersMessageAndNoOutput) {
             const CliResult result = Run({command, PathOf("e.data")});
             EXPECT_EQ(result.status, 1);
             EXPECT_EQ(result.out, "");
-            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.err, AboutFile(PathOf("e.data"), c.err));
         }
     }
 }
@@ -219,8 +219,9 @@ TEST_F(CliTest, AnInputThatCannotBeReadIsReportedWithTheTrueReasonAtOnce) {
             EXPECT_EQ(result.status, 1);
             EXPECT_EQ(result.out, "");
             const bool notFound = c.exportSaysNotFound && std::string(command) == "export";
-            EXPECT_EQ(result.err, notFound ? c.file + " не найден\n"
-                                           : "Cannot read \"" + c.file + "\": " + c.reason + "\n");
+            EXPECT_EQ(result.err, AboutFile(c.file, notFound ? c.file + " не найден\n"
+                                                             : "Cannot read \"" + c.file +
+                                                                   "\": " + c.reason + "\n"));
             EXPECT_FALSE(std::filesystem::exists(PathOf("items.txt")));
         }
     }
@@ -229,8 +230,8 @@ TEST_F(CliTest, AnInputThatCannotBeReadIsReportedWithTheTrueReasonAtOnce) {
 TEST_F(CliTest, AFileThisUserMayNotReadIsReportedAsSuch) {
     ElementFileBuilder(156).WriteTo(PathOf("e.data"));
     std::filesystem::permissions(PathOf("e.data"), std::filesystem::perms::none);
-    const std::string expected =
-        "Cannot read \"" + PathOf("e.data") + "\": " + std::strerror(EACCES);
+    const std::string expected = AboutFile(
+        PathOf("e.data"), "Cannot read \"" + PathOf("e.data") + "\": " + std::strerror(EACCES));
     for (const char* command : {"info", "dump", "export"}) {
         SCOPED_TRACE(command);
         std::vector<std::string> args{command, PathOf("e.data")};
@@ -255,7 +256,8 @@ TEST_F(CliTest, AFileThisUserMayNotReadIsReportedAsSuch) {
 TEST_F(CliTest, DoubleDashLetsAFileNameStartWithADash) {
     const CliResult result = Run({"info", "--", "-x.data"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Cannot read \"-x.data\": No such file or directory\n");
+    EXPECT_EQ(result.err,
+              AboutFile("-x.data", "Cannot read \"-x.data\": No such file or directory\n"));
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(ExportCommandTest, ARefusedFileLeavesAnEarlierCatalogueUntouched) {
         const CliResult result = Run({"export", c.file, "-o", PathOf("items.txt")});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.err, AboutFile(c.file, c.err));
         EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), kEarlierCatalogue);
     }
 }
@@ -178,7 +178,8 @@ TEST_F(ExportCommandTest, AFileNameThatIsNotUtf8Works) {
     std::filesystem::remove(name);
     const CliResult missing = Run({"export", name, "-o", output});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, PathOf("e\uFFFD\uFFFD.data") + " не найден\n");
+    EXPECT_EQ(missing.err, AboutFile(PathOf("e\uFFFD\uFFFD.data"),
+                                     PathOf("e\uFFFD\uFFFD.data") + " не найден\n"));
 }
 
 #endif
@@ -204,7 +205,7 @@ TEST_F(ExportCommandTest, NamesInAnyScriptWork) {
     fs::remove(Utf8Path(file));
     const CliResult missing = Run({"export", file, "-o", output});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, file + " не найден\n");
+    EXPECT_EQ(missing.err, AboutFile(file, file + " не найден\n"));
 }
 
 // Exit status 1 means that nothing was replaced; a catalogue that was written
@@ -232,8 +233,10 @@ TEST_F(ExportCommandTest, ASummaryThatCannotBePrintedHasAStatusOfItsOwn) {
         const int status = RunCli(args, c.out, err);
 
         EXPECT_EQ(status, 3);
-        EXPECT_EQ(err.str(), "The catalogue was written to \"" + PathOf("items.txt") +
-                                 "\", but its summary could not be printed" + c.reason + "\n");
+        EXPECT_EQ(err.str(),
+                  AboutFile(PathOf("items.txt"),
+                            "The catalogue was written to \"" + PathOf("items.txt") +
+                                "\", but its summary could not be printed" + c.reason + "\n"));
         EXPECT_EQ(ReadFileBytes(PathOf("items.txt")), "5|Sword|a.dds|4\r\n");
     }
 }
@@ -284,7 +287,8 @@ TEST_F(ExportCommandTest, QuietPrintsOnlyWhatWentWrong) {
         const CliResult refused = Run({"export", PathOf("missing.data"), quiet});
         EXPECT_EQ(refused.status, 1);
         EXPECT_EQ(refused.out, "");
-        EXPECT_EQ(refused.err, PathOf("missing.data") + " не найден\n");
+        EXPECT_EQ(refused.err,
+                  AboutFile(PathOf("missing.data"), PathOf("missing.data") + " не найден\n"));
     }
 }
 

@@ -524,34 +524,35 @@ class MainFormTest : public QObject {
         QCOMPARE(shown, entries);
     }
 
-    // Alt+Space, then an entry's letter; the arrows move the window or its
-    // right and bottom edges by 8 pixels, Enter keeps that and Escape undoes
-    // it. A window of fixed size has its Size entry disabled.
+    // The system menu's Move or Size (the menu's opening is the case above);
+    // then the arrows move the window or its right and bottom edges by 8
+    // pixels, Enter keeps that and Escape undoes it. A window of fixed size
+    // has its Size entry disabled.
     void movedAndSizedFromTheKeyboard_data() {
         QTest::addColumn<bool>("ofHistory");
-        QTest::addColumn<int>("entryKey");
+        QTest::addColumn<QString>("entry");
         QTest::addColumn<QList<int>>("keys");
         QTest::addColumn<QPoint>("moved");
         QTest::addColumn<QSize>("grown");
         QTest::newRow("main window moved, Enter keeps it")
-            << false << int(Qt::Key_M)
+            << false << "Move"
             << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}
             << QPoint(16, 8) << QSize(0, 0);
         QTest::newRow("main window moved, Escape undoes it")
-            << false << int(Qt::Key_M) << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape}
+            << false << "Move" << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Escape}
             << QPoint() << QSize(0, 0);
         QTest::newRow("main window cannot be sized")
-            << false << int(Qt::Key_S) << QList<int>{Qt::Key_Right, Qt::Key_Return} << QPoint()
+            << false << "Size" << QList<int>{Qt::Key_Right, Qt::Key_Return} << QPoint()
             << QSize(0, 0);
         QTest::newRow("history window sized, Enter keeps it")
-            << true << int(Qt::Key_S)
+            << true << "Size"
             << QList<int>{Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << QPoint()
             << QSize(8, 16);
     }
 
     void movedAndSizedFromTheKeyboard() {
         QFETCH(bool, ofHistory);
-        QFETCH(int, entryKey);
+        QFETCH(QString, entry);
         QFETCH(QList<int>, keys);
         QFETCH(QPoint, moved);
         QFETCH(QSize, grown);
@@ -563,11 +564,11 @@ class MainFormTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(window));
         const QRect before = window->geometry();
 
-        const OnMenu choose([&](QMenu& menu) {
-            QTest::keyClick(&menu, static_cast<Qt::Key>(entryKey));
-            menu.close();
-        });
-        QTest::keyClick(window->windowHandle(), Qt::Key_Space, Qt::AltModifier);
+        auto* titleBar = window->findChild<TitleBar*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto menu = titleBar->CreateSystemMenu();
+        for (QAction* action : menu->actions()) {
+            if (action->text().remove('&') == entry && action->isEnabled()) action->trigger();
+        }
         for (const int key : keys) QTest::keyClick(window->windowHandle(), Qt::Key(key));
 
         QCOMPARE(window->pos(), before.topLeft() + moved);
