@@ -4,9 +4,9 @@ PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test asan-test windows-build windows-test windows-package \
-	windows-qt windows-screenshots run bench fuzz-build fuzz package sample screenshots format format-check \
-	lower-case-table clean
+.PHONY: all deps configure build test asan-test windows-configure windows-build windows-test \
+	windows-package windows-qt windows-screenshots run bench fuzz-build fuzz package sample \
+	screenshots format format-check lower-case-table clean
 
 all: build
 
@@ -28,17 +28,21 @@ asan-test:
 # The core, the command line, the window and their tests built for Windows
 # with MinGW-w64 and run under Wine. The window links the static Qt for
 # Windows that scripts/build-qt-windows builds once into the user's cache.
-windows-build:
+windows-configure:
 	@scripts/install-deps windows
 	@scripts/build-qt-windows >/dev/null
 	@test -f build/windows/build.ninja || cmake --preset windows \
 		-DBRAMTOLIX_WINDOWS_QT="$$(scripts/build-qt-windows --print-prefix)" >/dev/null
+
+windows-build: windows-configure
 	@cmake --build --preset windows
 
 windows-test: windows-build
 	@ctest --preset windows
 
-windows-package: windows-build
+# Builds only what the zip holds.
+windows-package: windows-configure
+	@cmake --build --preset windows --target bramtolix bramtolix-cli
 	@cd build/windows && cpack -G ZIP >/dev/null
 	@ls build/packages/*.zip
 
@@ -48,7 +52,9 @@ windows-qt:
 	@scripts/install-deps windows
 	@scripts/build-qt-windows
 
-run: build
+# Builds the window and what it needs only.
+run: configure
+	@cmake --build --preset $(PRESET) --target bramtolix
 	@scripts/run-window $(BUILD_DIR)
 
 bench: build

@@ -2,6 +2,7 @@
 # which runs alone (both are linked statically), and the user guide with the
 # CR LF line ends of Windows, written to build/packages/.
 file(READ ${PROJECT_SOURCE_DIR}/resources/windows/README.txt guide)
+string(CONFIGURE "${guide}" guide @ONLY)
 string(REPLACE "\n" "\r\n" guide "${guide}")
 file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${guide}")
 install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)

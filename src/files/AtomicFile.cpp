@@ -267,7 +267,9 @@ void AtomicFile::TakeOverOwnerAndMode() {
         }
     } else if (existing->group != ::getegid()) {
         // A group this user belongs to can be kept; another cannot, which is no failure.
-        (void)::fchown(fd, static_cast<uid_t>(-1), existing->group);
+        if (::fchown(fd, static_cast<uid_t>(-1), existing->group) != 0) {
+            // The file keeps this user's group.
+        }
     }
     if (::fchmod(fd, existing->mode & 0777) != 0) Fail(LastSystemError());
 }

@@ -45,7 +45,7 @@ TEST_F(CliTest, ArgumentsDecideTheStatusAndTheStream) {
         {{"--version", "f"}, 2, "", usage},
         {{"--help"}, 0, "export FILE [-o OUT]", ""},
         {{"dump", "f", "-h"}, 0, "dump FILE", ""},
-        {{"--version"}, 0, "bramtolix-cli 1.9\n", ""},
+        {{"--version"}, 0, "bramtolix-cli 1.9.0\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
