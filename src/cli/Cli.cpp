@@ -15,46 +15,42 @@ namespace {
 constexpr const char* kProgram = "bramtolix-cli";
 
 constexpr const char* kUsage =
-    "usage: bramtolix-cli info [--json] FILE | dump "
-    "FILE | export [-q] FILE [-o OUT] | --help | "
-    "--version\n";
+    "usage: bramtolix-cli info [--json] FILE | dump FILE | check FILE | "
+    "export [-q] FILE [-o OUT|-] | --help | --version\n";
 
 constexpr const char* kHelp =
-    "bramtolix-cli: reads a game's element file (elements.data) and writes the "
-    "item\n"
+    "bramtolix-cli: reads a game's element file (elements.data) and writes the item\n"
     "catalogue items_ext.txt for the personal cabinet.\n"
     "\n"
-    "  info [--json] FILE    the file's version, list count and, per list, its "
-    "start,\n"
-    "                        record count and record size; the file is only "
-    "scanned\n"
-    "  dump FILE             every named record, one JSON object a line: "
-    "list,\n"
-    "                        numinlist, offset, id, show_level, name, icon "
-    "(hex)\n"
-    "  export FILE [-o OUT]  writes the catalogue to OUT (default: "
-    "items_ext.txt in the\n"
-    "                        current folder) and prints the summary; an "
-    "earlier OUT is\n"
-    "                        replaced only when the new one is complete, and "
-    "never when\n"
-    "                        FILE changed while it was read\n"
-    "    -q, --quiet         prints nothing when the catalogue was written "
-    "(for cron);\n"
+    "  info [--json] FILE    the file's version, list count and, per list, its start,\n"
+    "                        record count and record size; the file is only scanned\n"
+    "  dump FILE             every named record, one JSON object a line: list,\n"
+    "                        numinlist, offset, id, show_level, name, icon (hex)\n"
+    "  check FILE            reads and checks FILE as the export does and writes\n"
+    "                        nothing: the number of items and the IDs the catalogue\n"
+    "                        would skip, or the export's message and status 1\n"
+    "  export FILE [-o OUT]  writes the catalogue to OUT (default: items_ext.txt in the\n"
+    "                        current folder) and prints the summary; an earlier OUT is\n"
+    "                        replaced only when the new one is complete, and never when\n"
+    "                        FILE changed while it was read. With -o -, the catalogue\n"
+    "                        goes to standard output once it is whole, the summary to\n"
+    "                        standard error\n"
+    "    -q, --quiet         prints nothing when the catalogue was written (for cron);\n"
     "                        errors are printed as always\n"
     "  --help                this text\n"
     "  --version             the tool's version\n"
     "\n"
-    "Exit status: 0 done; 1 a missing, refused or unreadable file or a failed "
-    "write,\n"
+    "Every message about a file begins with \"bramtolix-cli: \" and the file's path.\n"
+    "Exit status: 0 done; 1 a missing, refused or unreadable file or a failed write,\n"
     "with the message on standard error and nothing replaced; 2 wrong usage; 3 the\n"
     "catalogue was written but its summary could not be printed.\n"
     "\n"
-    "Example:\n"
-    "  bramtolix-cli export /srv/game/data/elements.data -o "
-    "/var/www/cabinet/items_ext.txt\n"
+    "Examples:\n"
     "  bramtolix-cli export -q /srv/game/data/elements.data -o "
-    "/var/www/cabinet/items_ext.txt\n";
+    "/var/www/cabinet/items_ext.txt\n"
+    "  bramtolix-cli check /srv/game/new/elements.data && mv /srv/game/new/elements.data "
+    "/srv/game/data/\n"
+    "  bramtolix-cli export /srv/game/data/elements.data -o - | gzip > items_ext.txt.gz\n";
 
 int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err) {
     switch (command.command) {
@@ -70,6 +66,8 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
             return RunDump(command, out, err);
         case CommandName::Export:
             return RunExport(command, out, err);
+        case CommandName::Check:
+            return RunCheck(command, out, err);
     }
     return kExitUsage;
 }

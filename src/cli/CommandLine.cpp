@@ -16,6 +16,7 @@ constexpr CommandWord kCommands[] = {
     {"info", CommandName::Info},
     {"dump", CommandName::Dump},
     {"export", CommandName::Export},
+    {"check", CommandName::Check},
 };
 
 bool AsksForHelp(std::span<const std::string> args) {

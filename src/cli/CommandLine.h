@@ -7,7 +7,7 @@
 
 namespace bramtolix {
 
-enum class CommandName { Help, Version, Info, Dump, Export };
+enum class CommandName { Help, Version, Info, Dump, Export, Check };
 
 // One run of the command-line tool, as its arguments ask for it. Texts are
 // UTF-8, as typed.
@@ -15,7 +15,7 @@ struct CommandLine {
     CommandName command = CommandName::Help;
     std::string file;
     bool json = false;                  // info --json
-    std::optional<std::string> output;  // export -o OUT
+    std::optional<std::string> output;  // export -o OUT; "-" for standard output
     bool quiet = false;                 // export --quiet: nothing printed on success
 };
 

@@ -17,7 +17,13 @@ int RunInfo(const CommandLine& command, std::ostream& out, std::ostream& err);
 int RunDump(const CommandLine& command, std::ostream& out, std::ostream& err);
 
 // Writes the item catalogue to OUT (default items_ext.txt in the current
-// folder) and prints the summary.
+// folder) and prints the summary; with OUT "-", prints the catalogue once it
+// is whole and the summary to `err`.
 int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err);
+
+// Reads and checks FILE as the export does, with the same messages, and
+// writes nothing: how many items a catalogue would hold, and the IDs it
+// would skip.
+int RunCheck(const CommandLine& command, std::ostream& out, std::ostream& err);
 
 }  // namespace bramtolix

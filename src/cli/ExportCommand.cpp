@@ -1,12 +1,15 @@
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "Cli.h"
 #include "Commands.h"
 #include "ElementPathArgument.h"
 #include "ItemNamesExport.h"
 #include "MessageLines.h"
+#include "ScratchFile.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -27,9 +30,61 @@ void PrintSummary(std::ostream& out, const std::filesystem::path& outputFile,
     out << '\n';
 }
 
+// "Пропущено дабл ID: N" and the report: the summary of lines that went to
+// no file.
+void PrintSkipped(std::ostream& out, const ExportSummary& summary) {
+    out << "Пропущено дабл ID: " << summary.duplicates.Count();
+    summary.duplicates.CopyTo([&out](std::string_view block) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    });
+    out << '\n';
+}
+
+// Copies what `file` holds to `out`, a block at a time.
+void CopyOut(const ScratchFile& file, std::ostream& out) {
+    constexpr size_t kBlock = 1 << 20;
+    std::string block(kBlock, '\0');
+    for (uint64_t at = 0; at < file.Size(); at += kBlock) {
+        const size_t length = static_cast<size_t>(std::min<uint64_t>(kBlock, file.Size() - at));
+        file.ReadAt(at, block.data(), length);
+        out.write(block.data(), static_cast<std::streamsize>(length));
+    }
+}
+
+// export -o -: the catalogue is kept in a file without a name until it is
+// whole, so a refused or changing file prints none of it.
+int ExportToStandardOutput(const CommandLine& command, std::ostream& out, std::ostream& err) {
+    MessageLines messages;
+    ScratchFile catalogue;
+    const std::optional<ExportSummary> summary =
+        StreamItemNames(PathFromArgument(command.file), catalogue, messages);
+    if (!summary) {
+        messages.PrintTo(err, MessagePrefix(command.file));
+        return kExitFailure;
+    }
+    CopyOut(catalogue, out);
+    if (!command.quiet) PrintSkipped(err, *summary);
+    return kExitSuccess;
+}
+
 }  // namespace
 
+int RunCheck(const CommandLine& command, std::ostream& out, std::ostream& err) {
+    MessageLines messages;
+    DiscardedBytes nowhere;
+    const std::optional<ExportSummary> summary =
+        StreamItemNames(PathFromArgument(command.file), nowhere, messages);
+    if (!summary) {
+        messages.PrintTo(err, MessagePrefix(command.file));
+        return kExitFailure;
+    }
+    out << MessagePrefix(command.file) << "items: " << summary->linesWritten << '\n';
+    PrintSkipped(out, *summary);
+    return kExitSuccess;
+}
+
 int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err) {
+    if (command.output == "-") return ExportToStandardOutput(command, out, err);
     const std::string output = command.output.value_or(kCatalogueFileName);
     const auto outputFile = AbsolutePath(PathFromArgument(output).path);
     MessageLines messages;

@@ -186,7 +186,7 @@ class LineBuilders {
 class KeptLines {
   public:
     // The block's memory is taken once, whole.
-    KeptLines(AtomicFile& file, size_t records) : file_(file), writtenIds_(records) {
+    KeptLines(ByteSink& file, size_t records) : file_(file), writtenIds_(records) {
         block_.Room(kCatalogueBlockBytes);
     }
 
@@ -241,7 +241,7 @@ class KeptLines {
         block_.Append(lines);
     }
 
-    AtomicFile& file_;
+    ByteSink& file_;
     IdSet writtenIds_;
     LineBuffer block_;
     ExportSummary summary_;
@@ -256,7 +256,7 @@ unsigned BuilderCount() {
 }  // namespace
 
 std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const ElementLayout& layout,
-                                                AtomicFile& file, MessageSink& messages) {
+                                                ByteSink& file, MessageSink& messages) {
     const std::vector<RecordBlock> blocks = RecordBlocks(layout, &ItemListNumbers());
     size_t records = 0;
     for (const RecordBlock& block : blocks) records += static_cast<size_t>(block.count);

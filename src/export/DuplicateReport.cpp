@@ -48,7 +48,7 @@ void DuplicateReport::Add(uint32_t id, std::u16string_view storedName, int list)
 void DuplicateReport::Spill() {
     try {
         if (!spilled_) spilled_ = std::make_unique<ScratchFile>();
-        spilled_->Append(block_);
+        spilled_->Write(block_);
         block_.clear();
     } catch (const FileWriteError&) {
         stayInMemory_ = true;

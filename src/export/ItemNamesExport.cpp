@@ -58,8 +58,23 @@ bool ReportingReadErrors(MessageSink& messages, Read read) {
     }
 }
 
-// Writes the catalogue by `write` (which answers its summary, or nothing
-// after the message that says why) into the file that replaces `outputFile`,
+// Writes the lines by `write` (which answers the summary, or nothing after
+// the message that says why) and then makes sure the element file did not
+// change while it was read. The summary, or nothing after the message.
+template <typename Write>
+std::optional<ExportSummary> WriteChecked(const ReadOnlyFile& elements, MessageSink& messages,
+                                          Write write) {
+    std::optional<ExportSummary> summary;
+    const bool whole = ReportingReadErrors(messages, [&] {
+        summary = write();
+        if (summary) RefuseChangedElementFile(elements);
+        return summary.has_value();
+    });
+    if (!whole) return std::nullopt;
+    return summary;
+}
+
+// Writes the catalogue by `write` into the file that replaces `outputFile`,
 // and commits it unless that file is the element file or the element file
 // changed while it was read. The summary once the catalogue is in place.
 template <typename Write>
@@ -68,16 +83,21 @@ std::optional<ExportSummary> WriteAndCommit(const ReadOnlyFile& elements,
                                             MessageSink& messages, Write write) {
     AtomicFile file(outputFile);
     RefuseToReplaceElementFile(file, outputFile, elements);
-    std::optional<ExportSummary> summary;
-    const bool whole = ReportingReadErrors(messages, [&] {
-        summary = write(file);
-        if (summary) RefuseChangedElementFile(elements);
-        return summary.has_value();
-    });
-    if (!whole) return std::nullopt;
+    std::optional<ExportSummary> summary =
+        WriteChecked(elements, messages, [&] { return write(file); });
+    if (!summary) return std::nullopt;
     file.Commit();
     WarnOfWhatWasNotKept(file, messages);
     return summary;
+}
+
+// The layout of the element file's lists, or false after the message that
+// names what is wrong with it.
+bool ScanLayout(ReadOnlyFile& elements, ElementLayout& layout, MessageSink& messages) {
+    return ReportingReadErrors(messages, [&] {
+        int version = 0;
+        return SelectVersionLayout(elements, version, layout, messages);
+    });
 }
 
 }  // namespace
@@ -172,15 +192,21 @@ std::optional<ExportSummary> StreamItemNames(ReadOnlyFile& elements,
                                              MessageSink& messages) {
     const std::jthread iconTable = MakeIconTable();
     ElementLayout layout;
-    const bool sound = ReportingReadErrors(messages, [&] {
-        int version = 0;
-        return SelectVersionLayout(elements, version, layout, messages);
-    });
-    if (!sound) return std::nullopt;
-
+    if (!ScanLayout(elements, layout, messages)) return std::nullopt;
     return WriteAndCommit(elements, outputFile, messages, [&](AtomicFile& file) {
         return WriteItemCatalogue(elements, layout, file, messages);
     });
+}
+
+std::optional<ExportSummary> StreamItemNames(const ElementPath& input, ByteSink& lines,
+                                             MessageSink& messages) {
+    std::optional<ReadOnlyFile> elements = OpenElementFile(input, messages);
+    if (!elements) return std::nullopt;
+    const std::jthread iconTable = MakeIconTable();
+    ElementLayout layout;
+    if (!ScanLayout(*elements, layout, messages)) return std::nullopt;
+    return WriteChecked(*elements, messages,
+                        [&] { return WriteItemCatalogue(*elements, layout, lines, messages); });
 }
 
 }  // namespace bramtolix

@@ -37,7 +37,7 @@ ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file);
 // the records; the caller commits. Nothing when the file ends early (the
 // message names the list). Throws FileWriteError when a write fails.
 std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const ElementLayout& layout,
-                                                AtomicFile& file, MessageSink& messages);
+                                                ByteSink& file, MessageSink& messages);
 
 // "Файл сохранен в папке " + folder (with its closing separator) + CR LF +
 // "Пропущено дабл ID: " + count: the summary before its report.
@@ -110,6 +110,11 @@ std::optional<ExportSummary> StreamItemNames(const ElementPath& input,
 // ... of an element file opened already.
 std::optional<ExportSummary> StreamItemNames(ReadOnlyFile& elements,
                                              const std::filesystem::path& outputFile,
+                                             MessageSink& messages);
+// ... with the catalogue's lines given to `lines` (a scratch file, or
+// nowhere for a check) and no file replaced: the same reading, checks and
+// messages, the element file changing while it is read included.
+std::optional<ExportSummary> StreamItemNames(const ElementPath& input, ByteSink& lines,
                                              MessageSink& messages);
 
 }  // namespace bramtolix

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ByteSink.h"
+
 #include "FileError.h"
 #include "FileIdentity.h"
 #include "ReplacedFile.h"
@@ -29,7 +31,7 @@ namespace bramtolix {
 // - Commit flushes the file to disk and renames it over the target. A failure
 //   anywhere, or an AtomicFile dropped without Commit, leaves no temporary
 //   file and the target exactly as it was.
-class AtomicFile {
+class AtomicFile : public ByteSink {
   public:
     struct Options {
         // The file holds at most this many bytes: a write past it stores the
@@ -53,7 +55,7 @@ class AtomicFile {
 
     // Appends bytes to the temporary file; throws FileWriteError. Callers pass
     // big blocks: every call goes to the system.
-    void Write(std::string_view bytes);
+    void Write(std::string_view bytes) override;
 
     // Flushes the temporary file to disk and gives it the target's name;
     // throws FileWriteError.

@@ -64,7 +64,7 @@ ScratchFile::~ScratchFile() {
     if (handle_ != kClosed) CloseHandle(AsHandle(handle_));
 }
 
-void ScratchFile::Append(std::string_view bytes) {
+void ScratchFile::Write(std::string_view bytes) {
     const uint64_t before = size_;
     while (!bytes.empty()) {
         OVERLAPPED at{};
@@ -129,7 +129,7 @@ ScratchFile::~ScratchFile() {
     ::close(static_cast<int>(handle_));
 }
 
-void ScratchFile::Append(std::string_view bytes) {
+void ScratchFile::Write(std::string_view bytes) {
     const uint64_t before = size_;
     while (!bytes.empty()) {
         const ssize_t done = ::pwrite(static_cast<int>(handle_), bytes.data(), bytes.size(),

@@ -4,22 +4,24 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ByteSink.h"
+
 namespace bramtolix {
 
 // A file without a name in the system's temporary folder ($TMPDIR or /tmp;
 // on Windows the user's temporary folder), for what is too large to keep in
 // memory: appended to, then read back. It goes when the object goes, and
 // with the process however that ends.
-class ScratchFile {
+class ScratchFile : public ByteSink {
   public:
     // Throws FileWriteError naming the temporary folder.
     ScratchFile();
-    ~ScratchFile();
+    ~ScratchFile() override;
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
-    // Throws FileWriteError; the file then holds what it held before.
-    void Append(std::string_view bytes);
+    // Appends; throws FileWriteError, the file then holding what it held before.
+    void Write(std::string_view bytes) override;
     uint64_t Size() const { return size_; }
 
     // Reads `length` bytes at `position`, which Append wrote; throws

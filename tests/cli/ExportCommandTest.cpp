@@ -104,6 +104,44 @@ TEST_F(ExportCommandTest, ARelativeOutputLiesInTheCurrentFolder) {
     }
 }
 
+// check reads as the export does and writes nothing; -o - prints the whole
+// catalogue the export would write, or nothing of it. Either refuses a file
+// with the export's own message.
+TEST_F(ExportCommandTest, CheckAndStandardOutputReadAsTheExportDoes) {
+    const std::string file = WriteItems();
+    ASSERT_EQ(Run({"export", file, "-o", PathOf("items.txt")}).status, 0);
+    const std::string catalogue = ReadFileBytes(PathOf("items.txt"));
+    fs::remove(PathOf("items.txt"));
+    const std::string skipped = "Пропущено дабл ID: 1\r\n5 - Copy (7 list)\n";
+
+    const CliResult checked = Run({"check", file});
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out, AboutFile(file, "items: 1\n") + skipped);
+    EXPECT_EQ(checked.err, "");
+
+    const CliResult printed = Run({"export", file, "-o", "-"});
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, catalogue);
+    EXPECT_EQ(printed.err, skipped);
+    const CliResult quiet = Run({"export", "-q", file, "-o", "-"});
+    EXPECT_EQ(quiet.out, catalogue);
+    EXPECT_EQ(quiet.err, "");
+
+    WriteFileBytes(PathOf("cut.data"),
+                   ElementFileBuilder(156).AddRecords(4, 2).Build().substr(0, 1000));
+    for (const std::string& refused : {PathOf("cut.data"), PathOf("missing.data")}) {
+        SCOPED_TRACE(refused);
+        const CliResult exported = Run({"export", refused, "-o", PathOf("items.txt")});
+        for (const CliResult& run :
+             {Run({"check", refused}), Run({"export", refused, "-o", "-"})}) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, exported.err);
+        }
+    }
+    EXPECT_EQ(FolderEntries(dir_.Path()), (std::vector<std::string>{"cut.data", "e.data"}));
+}
+
 TEST_F(ExportCommandTest, ARefusedFileLeavesAnEarlierCatalogueUntouched) {
     struct Case {
         const char* name;
