@@ -51,17 +51,23 @@ void CopyOut(const ScratchFile& file, std::ostream& out) {
     }
 }
 
+// The export's lines of FILE given to `lines`, with no file replaced; nothing
+// after the messages that say why went to `err`.
+std::optional<ExportSummary> StreamInto(const CommandLine& command, ByteSink& lines,
+                                        std::ostream& err) {
+    MessageLines messages;
+    std::optional<ExportSummary> summary =
+        StreamItemNames(PathFromArgument(command.file), lines, messages);
+    if (!summary) messages.PrintTo(err, MessagePrefix(command.file));
+    return summary;
+}
+
 // export -o -: the catalogue is kept in a file without a name until it is
 // whole, so a refused or changing file prints none of it.
 int ExportToStandardOutput(const CommandLine& command, std::ostream& out, std::ostream& err) {
-    MessageLines messages;
     ScratchFile catalogue;
-    const std::optional<ExportSummary> summary =
-        StreamItemNames(PathFromArgument(command.file), catalogue, messages);
-    if (!summary) {
-        messages.PrintTo(err, MessagePrefix(command.file));
-        return kExitFailure;
-    }
+    const std::optional<ExportSummary> summary = StreamInto(command, catalogue, err);
+    if (!summary) return kExitFailure;
     CopyOut(catalogue, out);
     if (!command.quiet) PrintSkipped(err, *summary);
     return kExitSuccess;
@@ -70,14 +76,9 @@ int ExportToStandardOutput(const CommandLine& command, std::ostream& out, std::o
 }  // namespace
 
 int RunCheck(const CommandLine& command, std::ostream& out, std::ostream& err) {
-    MessageLines messages;
     DiscardedBytes nowhere;
-    const std::optional<ExportSummary> summary =
-        StreamItemNames(PathFromArgument(command.file), nowhere, messages);
-    if (!summary) {
-        messages.PrintTo(err, MessagePrefix(command.file));
-        return kExitFailure;
-    }
+    const std::optional<ExportSummary> summary = StreamInto(command, nowhere, err);
+    if (!summary) return kExitFailure;
     out << MessagePrefix(command.file) << "items: " << summary->linesWritten << '\n';
     PrintSkipped(out, *summary);
     return kExitSuccess;

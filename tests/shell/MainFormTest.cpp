@@ -119,6 +119,16 @@ class MainFormTest : public QObject {
     }
 
     QStringList Errors() const { return boxes_->Texts(MessageKind::Error); }
+
+    // The main window, or the history window, shown and active; null when the
+    // window system did not make it active.
+    static QWidget* ShownActive(const ApplicationWindows& windows, bool history) {
+        QWidget* window = windows.BramtolixMainForm.get();
+        if (history) window = windows.HistoryFrm;
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    }
     QStringList Informations() const { return boxes_->Texts(MessageKind::Information); }
 
   private slots:
@@ -497,11 +507,8 @@ class MainFormTest : public QObject {
         QFETCH(QString, openedBy);
         QFETCH(QStringList, entries);
         const ApplicationWindows windows = CreateApplicationWindows(Text(dir_->Path()), *boxes_);
-        QWidget* window = windows.BramtolixMainForm.get();
-        if (ofHistory) window = windows.HistoryFrm;
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* window = ShownActive(windows, ofHistory);
+        QVERIFY(window);
         auto* titleBar = window->findChild<TitleBar*>(QString(), Qt::FindDirectChildrenOnly);
         QStringList shown;
         const OnMenu read([&](QMenu& menu) {
@@ -557,11 +564,8 @@ class MainFormTest : public QObject {
         QFETCH(QPoint, moved);
         QFETCH(QSize, grown);
         const ApplicationWindows windows = CreateApplicationWindows(Text(dir_->Path()), *boxes_);
-        QWidget* window = windows.BramtolixMainForm.get();
-        if (ofHistory) window = windows.HistoryFrm;
-        window->show();
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* window = ShownActive(windows, ofHistory);
+        QVERIFY(window);
         const QRect before = window->geometry();
 
         auto* titleBar = window->findChild<TitleBar*>(QString(), Qt::FindDirectChildrenOnly);
