@@ -18,15 +18,11 @@
 
 namespace bramtolix {
 
-namespace {
-
-constexpr intptr_t kClosed = -1;  // also the value of INVALID_HANDLE_VALUE
-
-}  // namespace
-
 #ifdef _WIN32
 
 namespace {
+
+constexpr intptr_t kClosed = -1;  // also the value of INVALID_HANDLE_VALUE
 
 HANDLE AsHandle(intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
