@@ -11,11 +11,7 @@ include(GNUInstallDirs)
 
 # The machine-readable copyright and the gzipped changelog of one package.
 set(changelog_gz ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
-add_custom_command(OUTPUT ${changelog_gz}
-  COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/resources/debian/changelog > ${changelog_gz}
-  DEPENDS ${PROJECT_SOURCE_DIR}/resources/debian/changelog
-  COMMENT "Compressing the Debian changelog")
-add_custom_target(debian-changelog ALL DEPENDS ${changelog_gz})
+bramtolix_gzip(${PROJECT_SOURCE_DIR}/resources/debian/changelog ${changelog_gz} debian-changelog)
 function(bramtolix_debian_docs component package)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${changelog_gz}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component})

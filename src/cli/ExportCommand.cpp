@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -19,36 +18,22 @@ static_assert(sizeof(TElemList) == 672);
 
 namespace {
 
-// The summary as the window has it, but with every line of the duplicate
-// report, streamed from where the report keeps it.
-void PrintSummary(std::ostream& out, const std::filesystem::path& outputFile,
-                  const ExportSummary& summary) {
-    out << ToUtf8(SummaryHead(CatalogueFolderText(outputFile), summary));
+// `head`, then every line of the duplicate report, streamed from where the
+// report keeps it.
+void PrintWithReport(std::ostream& out, const std::u16string& head, const ExportSummary& summary) {
+    out << ToUtf8(head);
     summary.duplicates.CopyTo([&out](std::string_view block) {
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
     });
     out << '\n';
 }
 
-// "Пропущено дабл ID: N" and the report: the summary of lines that went to
-// no file.
-void PrintSkipped(std::ostream& out, const ExportSummary& summary) {
-    out << "Пропущено дабл ID: " << summary.duplicates.Count();
-    summary.duplicates.CopyTo([&out](std::string_view block) {
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    });
-    out << '\n';
-}
-
-// Copies what `file` holds to `out`, a block at a time.
+// Copies what `file` holds to `out`.
 void CopyOut(const ScratchFile& file, std::ostream& out) {
-    constexpr size_t kBlock = 1 << 20;
-    std::string block(kBlock, '\0');
-    for (uint64_t at = 0; at < file.Size(); at += kBlock) {
-        const size_t length = static_cast<size_t>(std::min<uint64_t>(kBlock, file.Size() - at));
-        file.ReadAt(at, block.data(), length);
-        out.write(block.data(), static_cast<std::streamsize>(length));
-    }
+    file.ForEachBlock([&out](std::string_view block) {
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        return true;
+    });
 }
 
 // The export's lines of FILE given to `lines`, with no file replaced; nothing
@@ -69,7 +54,7 @@ int ExportToStandardOutput(const CommandLine& command, std::ostream& out, std::o
     const std::optional<ExportSummary> summary = StreamInto(command, catalogue, err);
     if (!summary) return kExitFailure;
     CopyOut(catalogue, out);
-    if (!command.quiet) PrintSkipped(err, *summary);
+    if (!command.quiet) PrintWithReport(err, SkippedHead(*summary), *summary);
     return kExitSuccess;
 }
 
@@ -80,7 +65,7 @@ int RunCheck(const CommandLine& command, std::ostream& out, std::ostream& err) {
     const std::optional<ExportSummary> summary = StreamInto(command, nowhere, err);
     if (!summary) return kExitFailure;
     out << MessagePrefix(command.file) << "items: " << summary->linesWritten << '\n';
-    PrintSkipped(out, *summary);
+    PrintWithReport(out, SkippedHead(*summary), *summary);
     return kExitSuccess;
 }
 
@@ -104,7 +89,7 @@ int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err) 
     try {
         if (command.quiet) return kExitSuccess;
         messages.PrintTo(err, MessagePrefix(output));  // warnings of OUT only, after a success
-        PrintSummary(out, outputFile, *summary);
+        PrintWithReport(out, SummaryHead(CatalogueFolderText(outputFile), *summary), *summary);
         out.flush();
         if (out) return kExitSuccess;
     } catch (const std::bad_alloc&) {

@@ -56,17 +56,11 @@ void DuplicateReport::Spill() {
 }
 
 void DuplicateReport::ForEachBlock(const std::function<bool(std::string_view)>& out) const {
+    bool more = true;
     if (spilled_) {
-        std::vector<char> buffer(kBlockBytes);
-        for (uint64_t at = 0; at < spilled_->Size();) {
-            const size_t length =
-                static_cast<size_t>(std::min<uint64_t>(buffer.size(), spilled_->Size() - at));
-            spilled_->ReadAt(at, buffer.data(), length);
-            if (!out({buffer.data(), length})) return;
-            at += length;
-        }
+        spilled_->ForEachBlock([&](std::string_view block) { return more = out(block); });
     }
-    if (!block_.empty()) out(block_);
+    if (more && !block_.empty()) out(block_);
 }
 
 void DuplicateReport::CopyTo(const std::function<void(std::string_view)>& out) const {

@@ -141,10 +141,13 @@ std::u16string CatalogueFolderText(const std::filesystem::path& file) {
     return text;
 }
 
+std::u16string SkippedHead(const ExportSummary& summary) {
+    return u"Пропущено дабл ID: " + DecimalText(summary.duplicates.Count());
+}
+
 std::u16string SummaryHead(const std::u16string& folderWithSeparator,
                            const ExportSummary& summary) {
-    return u"Файл сохранен в папке " + folderWithSeparator + u"\r\nПропущено дабл ID: " +
-           DecimalText(summary.duplicates.Count());
+    return u"Файл сохранен в папке " + folderWithSeparator + u"\r\n" + SkippedHead(summary);
 }
 
 std::u16string SummaryText(const std::u16string& folderWithSeparator,

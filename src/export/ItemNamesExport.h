@@ -39,8 +39,11 @@ ExportSummary WriteItemCatalogue(const TElemItems& items, AtomicFile& file);
 std::optional<ExportSummary> WriteItemCatalogue(ReadOnlyFile& elements, const ElementLayout& layout,
                                                 ByteSink& file, MessageSink& messages);
 
+// "Пропущено дабл ID: " + count: the line before the duplicate report.
+std::u16string SkippedHead(const ExportSummary& summary);
+
 // "Файл сохранен в папке " + folder (with its closing separator) + CR LF +
-// "Пропущено дабл ID: " + count: the summary before its report.
+// SkippedHead: the summary before its report.
 std::u16string SummaryHead(const std::u16string& folderWithSeparator, const ExportSummary& summary);
 
 // The window shows at most this many lines of the duplicate report: a box of

@@ -13,6 +13,7 @@
 #endif
 
 #include "FileKind.h"
+#include "PositionedRead.h"
 #include "SystemPath.h"
 #ifndef _WIN32
 #include "PathWalk.h"
@@ -114,27 +115,6 @@ ReadOnlyFile::~ReadOnlyFile() {
     if (handle_ != kClosed) CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
-bool ReadOnlyFile::ReadDirect(int64_t position, void* buffer, size_t length) const {
-    auto* out = static_cast<unsigned char*>(buffer);
-    while (length > 0) {
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(position);
-        at.OffsetHigh = static_cast<DWORD>(position >> 32);
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(length, 1u << 30));
-        DWORD got = 0;
-        if (!ReadFile(reinterpret_cast<HANDLE>(handle_), out, chunk, &got, &at)) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_HANDLE_EOF) return false;
-            throw FileReadError(path_, {static_cast<int>(error), std::system_category()});
-        }
-        if (got == 0) return false;
-        out += got;
-        position += got;
-        length -= got;
-    }
-    return true;
-}
-
 #else
 
 namespace {
@@ -218,22 +198,6 @@ ReadOnlyFile::~ReadOnlyFile() {
     if (handle_ != kClosed) ::close(static_cast<int>(handle_));
 }
 
-bool ReadOnlyFile::ReadDirect(int64_t position, void* buffer, size_t length) const {
-    auto* out = static_cast<unsigned char*>(buffer);
-    while (length > 0) {
-        const ssize_t got = ::pread(static_cast<int>(handle_), out, length, position);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw FileReadError(path_, LastSystemError());
-        }
-        if (got == 0) return false;
-        out += got;
-        position += got;
-        length -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
 #endif
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
@@ -267,6 +231,10 @@ bool MayHaveChanged(const FileStamp& then, const FileStamp& now) {
 
 bool ReadOnlyFile::Unchanged() const {
     return !MayHaveChanged(stamp_, Stamp());
+}
+
+bool ReadOnlyFile::ReadDirect(int64_t position, void* buffer, size_t length) const {
+    return ReadAtPosition(handle_, static_cast<uint64_t>(position), buffer, length, path_);
 }
 
 bool ReadOnlyFile::ReadOutsideWindow(int64_t position, void* buffer, size_t length) {

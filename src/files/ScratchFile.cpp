@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "FileError.h"
+#include "PositionedRead.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -77,22 +79,6 @@ void ScratchFile::Write(std::string_view bytes) {
     }
 }
 
-void ScratchFile::ReadAt(uint64_t position, char* buffer, size_t length) const {
-    while (length > 0) {
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(position);
-        at.OffsetHigh = static_cast<DWORD>(position >> 32);
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(length, 1u << 30));
-        DWORD got = 0;
-        if (!ReadFile(AsHandle(handle_), buffer, chunk, &got, &at) || got == 0) {
-            throw FileReadError(TemporaryFolder(), LastSystemError());
-        }
-        buffer += got;
-        position += got;
-        length -= got;
-    }
-}
-
 #else
 
 namespace {
@@ -141,21 +127,24 @@ void ScratchFile::Write(std::string_view bytes) {
     }
 }
 
+#endif
+
 void ScratchFile::ReadAt(uint64_t position, char* buffer, size_t length) const {
-    while (length > 0) {
-        const ssize_t got =
-            ::pread(static_cast<int>(handle_), buffer, length, static_cast<off_t>(position));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            if (got == 0) errno = EIO;
-            throw FileReadError(TemporaryFolder(), LastSystemError());
-        }
-        buffer += got;
-        position += static_cast<uint64_t>(got);
-        length -= static_cast<size_t>(got);
+    // Only what was written is read: an end before it is an error.
+    if (!ReadAtPosition(handle_, position, buffer, length, TemporaryFolder())) {
+        throw FileReadError(TemporaryFolder(), std::make_error_code(std::errc::io_error));
     }
 }
 
-#endif
+void ScratchFile::ForEachBlock(const std::function<bool(std::string_view)>& out) const {
+    constexpr size_t kBlockBytes = 1 << 20;
+    std::vector<char> buffer(static_cast<size_t>(std::min<uint64_t>(kBlockBytes, size_)));
+    for (uint64_t at = 0; at < size_;) {
+        const size_t length = static_cast<size_t>(std::min<uint64_t>(buffer.size(), size_ - at));
+        ReadAt(at, buffer.data(), length);
+        if (!out({buffer.data(), length})) return;
+        at += length;
+    }
+}
 
 }  // namespace bramtolix

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "ByteSink.h"
@@ -24,11 +25,14 @@ class ScratchFile : public ByteSink {
     void Write(std::string_view bytes) override;
     uint64_t Size() const { return size_; }
 
-    // Reads `length` bytes at `position`, which Append wrote; throws
-    // FileReadError.
-    void ReadAt(uint64_t position, char* buffer, size_t length) const;
+    // Gives what was written to `out`, from the start, a megabyte at a time,
+    // until `out` answers false; throws FileReadError.
+    void ForEachBlock(const std::function<bool(std::string_view)>& out) const;
 
   private:
+    // Reads `length` bytes at `position`, which Write wrote.
+    void ReadAt(uint64_t position, char* buffer, size_t length) const;
+
     intptr_t handle_;
     uint64_t size_ = 0;
 };
