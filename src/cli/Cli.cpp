@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "ColumnRoute.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ElementPathArgument.h"
@@ -38,7 +39,9 @@ constexpr const char* kHelp =
     "    -q, --quiet         prints nothing when the catalogue was written (for cron);\n"
     "                        errors are printed as always\n"
     "  --help                this text\n"
-    "  --version             the tool's version\n"
+    "  --version             the tool's version, and the route its text columns take\n"
+    "                        (plain, sse2 or avx512: the best the processor has, or\n"
+    "                        the one the environment variable BRAMTOLIX_ROUTE names)\n"
     "\n"
     "Every message about a file begins with \"bramtolix-cli: \" and the file's path.\n"
     "Exit status: 0 done; 1 a missing, refused or unreadable file or a failed write,\n"
@@ -58,7 +61,8 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
             out << kHelp;
             return kExitSuccess;
         case CommandName::Version:
-            out << kProgram << ' ' << BRAMTOLIX_VERSION << '\n';
+            out << kProgram << ' ' << BRAMTOLIX_VERSION << "\nroute: " << ColumnRouteDescription()
+                << '\n';
             return kExitSuccess;
         case CommandName::Info:
             return RunInfo(command, out, err);

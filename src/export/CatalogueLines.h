@@ -2,12 +2,13 @@
 
 #include <string_view>
 
+#include "ColumnRoute.h"
 #include "ElemList.h"
 #include "ElementItems.h"
-#include "IconFileName.h"
-#include "ItemNameText.h"
+#include "IconColumn.h"
 #include "ItemNamesExport.h"
 #include "LineBuffer.h"
+#include "NameColumn.h"
 
 namespace bramtolix {
 
@@ -17,30 +18,20 @@ namespace bramtolix {
 // buffers are made once.
 class CatalogueLines {
   public:
+    explicit CatalogueLines(const ColumnRoute& route = CurrentColumnRoute())
+        : names_(route), icons_(route) {}
+
     void Put(LineBuffer& out, const TElemList& record);
     // ... of a record's fields read in place (ElementItems.h) in list `list`.
     void Put(LineBuffer& out, const CatalogueFields& fields, int list);
 
   private:
-    void Put(LineBuffer& out, uint32_t id, std::u16string_view storedName,
-             std::string_view storedIcon, int list);
+    void Put(LineBuffer& out, uint32_t id, std::u16string_view nameField,
+             std::string_view iconField, int list);
 
-    DisplayNames names_;
-    IconFileNames icons_;
+    NameColumn names_;
+    IconColumn icons_;
 };
-
-// A stored text field up to its first NUL (all of it when it holds none),
-// found a block at a time.
-std::u16string_view UpToNul(std::u16string_view field);
-std::string_view UpToNul(std::string_view field);
-
-// The record's stored name (StoredName in ElemList.h), up to its first NUL
-// (UpToNul).
-std::u16string_view NameOf(const TElemList& record);
-
-// The record's stored icon path (StoredIcon in ElemList.h), up to its first
-// NUL (UpToNul).
-std::string_view IconOf(const TElemList& record);
 
 // Counts a skipped duplicate and adds its line to the summary's report:
 // "\r\n%d - %s (%d list)" with the ID as a signed number and the stored name

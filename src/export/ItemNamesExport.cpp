@@ -1,34 +1,12 @@
 #include "ItemNamesExport.h"
 
-#include <system_error>
-#include <thread>
-
 #include "ElementVersion.h"
-#include "IconColumnTable.h"
 #include "SystemPath.h"
 #include "Utf.h"
 
 namespace bramtolix {
 
 namespace {
-
-// Makes the icon column's table whole on a thread of its own while the
-// element file is scanned: no builder waits for a row of it then, and the
-// AVX-512 route takes every icon at once. A failure is left to the builders,
-// which meet it again and report it; where the system starts no thread (a
-// process limit reached), the rows are made as they are met.
-std::jthread MakeIconTable() {
-    try {
-        return std::jthread([] {
-            try {
-                IconColumnTable::CodePage936().MakeAllRows();
-            } catch (...) {
-            }
-        });
-    } catch (const std::system_error&) {
-        return {};
-    }
-}
 
 // The element file is read once for an export: one whose bytes changed
 // meanwhile (rewritten in place, as rsync --inplace or cp over it do) may
@@ -193,7 +171,6 @@ std::optional<ExportSummary> StreamItemNames(const ElementPath& input,
 std::optional<ExportSummary> StreamItemNames(ReadOnlyFile& elements,
                                              const std::filesystem::path& outputFile,
                                              MessageSink& messages) {
-    const std::jthread iconTable = MakeIconTable();
     ElementLayout layout;
     if (!ScanLayout(elements, layout, messages)) return std::nullopt;
     return WriteAndCommit(elements, outputFile, messages, [&](AtomicFile& file) {
@@ -205,7 +182,6 @@ std::optional<ExportSummary> StreamItemNames(const ElementPath& input, ByteSink&
                                              MessageSink& messages) {
     std::optional<ReadOnlyFile> elements = OpenElementFile(input, messages);
     if (!elements) return std::nullopt;
-    const std::jthread iconTable = MakeIconTable();
     ElementLayout layout;
     if (!ScanLayout(*elements, layout, messages)) return std::nullopt;
     return WriteChecked(*elements, messages,

@@ -11,6 +11,7 @@
 
 #include "ChildProcess.h"
 #include "CliFixture.h"
+#include "ColumnRoute.h"
 #include "ElementFileBuilder.h"
 
 namespace bramtolix::test {
@@ -45,7 +46,7 @@ TEST_F(CliTest, ArgumentsDecideTheStatusAndTheStream) {
         {{"--version", "f"}, 2, "", usage},
         {{"--help"}, 0, "export FILE [-o OUT]", ""},
         {{"dump", "f", "-h"}, 0, "dump FILE", ""},
-        {{"--version"}, 0, "bramtolix-cli 1.9.0\n", ""},
+        {{"--version"}, 0, "bramtolix-cli 1.9.0\nroute: " + ColumnRouteDescription() + "\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -192,6 +193,10 @@ TEST(ExportUnderChangeTest, TheWindowsExportOutOfMemoryReplacesNothingAndSaysSo)
     WriteFileBytes(dir / "out.txt", "earlier\r\n");
     const std::u16string typed = FromUtf8((dir / "e.data").string());
     const ChildAnswer answer = RunInChild([&] {
+        // The memory that earlier tests of this process freed goes back to
+        // the system first: the limit must leave the load 40 MB, not 40 MB
+        // and whatever the heap still holds.
+        malloc_trim(0);
         std::ifstream statm("/proc/self/statm");
         size_t pages = 0;
         statm >> pages;

@@ -7,17 +7,21 @@
 #include <vector>
 
 #include "CodePageText.h"
-#include "UnitRoutes.h"
+#include "ColumnRoutes.h"
+#include "IconColumn.h"
 #include "Utf.h"
 
 namespace bramtolix {
 namespace {
 
-// The icon column the plain way: the whole text decoded by the system's
-// converter, then each character through IconColumnCharacter.
-std::string ColumnByConverter(CodePageDecoder& decoder, std::string_view bytes) {
+// The icon column the plain way: the file name's bytes (up to the first zero
+// byte, after the last "\\" or ":") decoded whole by the system's converter,
+// then each character through IconColumnCharacter.
+std::string ColumnByConverter(CodePageDecoder& decoder, std::string_view stored) {
+    stored = stored.substr(0, stored.find('\0'));
+    stored = stored.substr(stored.find_last_of("\\:") + 1);
     std::u16string units;
-    decoder.Decode(bytes, units);
+    decoder.Decode(stored, units);
     std::u16string column;
     for (size_t at = 0; at < units.size();) {
         AppendUtf16(column, IconColumnCharacter(NextCodePoint(units, at)));
@@ -25,22 +29,13 @@ std::string ColumnByConverter(CodePageDecoder& decoder, std::string_view bytes) 
     return ToUtf8(column);
 }
 
-// Runs `check` on each route; the AVX-512 one takes a whole column at once
-// only when every row of the table is made, as the command line has it.
+// Runs `check(column)` with the icon column of each route.
 template <typename Check>
 void OnEachRoute(Check check) {
-    test::OnEachUnitRoute([&](UnitRoute route) {
-        if (route == UnitRoute::Compress) IconColumnTable::CodePage936().MakeAllRows();
-        check();
+    test::OnEachColumnRoute([&](const ColumnRoute& route) {
+        const IconColumn column(route);
+        check(column);
     });
-}
-
-std::string ColumnByTable(std::string_view bytes) {
-    std::string column(
-        IconColumnTable::kMostBytesPerByte * bytes.size() + IconColumnTable::kSlackBytes, '\0');
-    const char* end = IconColumnTable::CodePage936().Put(column.data(), bytes);
-    column.resize(static_cast<size_t>(end - column.data()));
-    return column;
 }
 
 // Every text of one and two bytes: each character of the code page, and each
@@ -48,13 +43,15 @@ std::string ColumnByTable(std::string_view bytes) {
 // the same units on every system.
 TEST(IconColumnTable, GivesTheConvertersColumnForEveryByteAndPair) {
     CodePageDecoder decoder(936);
-    OnEachRoute([&] {
+    OnEachRoute([&](const IconColumn& column) {
         std::string differing;
         for (int first = 0; first < 0x100; ++first) {
             for (int second = -1; second < 0x100; ++second) {
                 std::string bytes(1, static_cast<char>(first));
                 if (second >= 0) bytes.push_back(static_cast<char>(second));
-                if (ColumnByTable(bytes) == ColumnByConverter(decoder, bytes)) continue;
+                if (test::ColumnText(column, std::string_view(bytes)) ==
+                    ColumnByConverter(decoder, bytes))
+                    continue;
                 differing += std::to_string(first) + " " + std::to_string(second) + "\n";
             }
         }
@@ -80,12 +77,14 @@ TEST(IconColumnTable, GivesTheConvertersColumnForTextsOfManyCharacters) {
         state = state * 6364136223846793005 + 1442695040888963407;
         return (state >> 33) % bound;
     };
-    OnEachRoute([&] {
+    OnEachRoute([&](const IconColumn& column) {
         for (int text = 0; text < 20000; ++text) {
             const size_t from = choices[text % 3];
             std::string sample(next(72), '\0');
             for (char& byte : sample) byte = static_cast<char>(bytes[next(from)]);
-            ASSERT_EQ(ColumnByTable(sample), ColumnByConverter(decoder, sample)) << text;
+            ASSERT_EQ(test::ColumnText(column, std::string_view(sample)),
+                      ColumnByConverter(decoder, sample))
+                << text;
         }
     });
 }
@@ -111,7 +110,7 @@ TEST(IconColumnTable, TakesALeadByteAtEveryPlaceOfABlockAndAtTheEnd) {
         {"no pair: a tab, stood in for", '\t'},
     };
     CodePageDecoder decoder(936);
-    OnEachRoute([&] {
+    OnEachRoute([&](const IconColumn& column) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
             for (size_t length = 1; length <= 66; ++length) {
@@ -121,7 +120,7 @@ TEST(IconColumnTable, TakesALeadByteAtEveryPlaceOfABlockAndAtTheEnd) {
                     if (place + 1 < length) buffer[place + 1] = c.after;
                     buffer += '\xA1';
                     const std::string_view text(buffer.data(), length);
-                    ASSERT_EQ(ColumnByTable(text), ColumnByConverter(decoder, text))
+                    ASSERT_EQ(test::ColumnText(column, text), ColumnByConverter(decoder, text))
                         << "length " << length << ", lead byte at " << place;
                 }
             }

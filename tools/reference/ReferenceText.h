@@ -1,10 +1,11 @@
 #pragma once
 
 // The catalogue's two text columns worked out the plain way: each step of each
-// pipeline in its order, on whole strings, with no shortcut and none of the
-// export's own code. This is the reference that the export's tuned routes must
-// equal (the maps at the top of src/export/ItemNameText.cpp and IconFileName.cpp
-// list them); the export-text fuzz target holds each route to it.
+// column in its order, on whole strings, with ICU, no shortcut and none of the
+// export's own code, and its own copy of the rules (not ColumnRules.h), on
+// purpose: a rule mistyped there shows here. Every route of the export
+// (ColumnRoute.h) must give exactly this; the route tests and the export-text
+// fuzz target hold each to it.
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "ItemNameText.h"
+#include "NameColumn.h"
 
 #include <gtest/gtest.h>
 
-#include "UnitRoutes.h"
+#include "ColumnRoutes.h"
 #include "Utf.h"
 
 namespace bramtolix {
@@ -13,7 +13,7 @@ struct TextCase {
     std::u16string out;
 };
 
-TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
+TEST(NameColumn, TrimsEscapesTagsColoursAndReplacesSeparators) {
     const TextCase cases[] = {
         {u"  Fine ^ff0000Red & Blue|X ", u"Fine <font color=#ff0000>Red &amp; Blue!X</font>"},
         // trimming: only units up to U+0020, only at the ends
@@ -94,35 +94,42 @@ TEST(ItemNameText, DisplayNameTrimsEscapesTagsColoursAndReplacesSeparators) {
          u"bcde>X<font color=#a\uFFFDbcde>Y</font></font>"},
         {u"Long \uD7FF\uE000 name", u"Long \uD7FF\uE000 name"},
     };
-    DisplayNames names;  // one object for all, as in an export
-    // The UTF-8 column packs units by the best route the processor has: each.
-    test::OnEachUnitRoute([&](UnitRoute) {
+    test::OnEachColumnRoute([&](const ColumnRoute& route) {
+        NameColumn names(route);  // one object for all, as in an export
         for (const TextCase& c : cases) {
             SCOPED_TRACE(ToUtf8(c.in));
-            EXPECT_EQ(DisplayName(c.in), c.out);
-            EXPECT_EQ(names.Name(c.in), c.out);
-            std::string utf8 = "kept|";
-            names.AppendUtf8(utf8, c.in);
-            EXPECT_EQ(utf8, "kept|" + ToUtf8(c.out));
+            EXPECT_EQ(test::ColumnText(names, std::u16string_view(c.in)), ToUtf8(c.out));
         }
     });
 }
 
-// Every unit up to U+0020 goes from both ends, whatever the name's length on
-// every route; U+0021 and the units past U+0020 inside stay.
-TEST(ItemNameText, TrimControlsTakesTheControlsOffBothEnds) {
-    test::OnEachUnitRoute([](UnitRoute) {
+// Every unit up to U+0020 goes from both ends, whatever the name's length,
+// on every route; U+0021 and the units past U+0020 inside stay; a NUL ends
+// the stored name wherever it stands.
+TEST(NameColumn, TakesTheControlsOffBothEndsAndEndsAtANul) {
+    test::OnEachColumnRoute([](const ColumnRoute& route) {
+        NameColumn names(route);
         for (size_t size = 0; size <= 40; ++size) {
             for (size_t front = 0; front <= size; ++front) {
                 for (size_t back = 0; front + back <= size; ++back) {
                     std::u16string text(size, u'\u3000');
-                    for (size_t i = 0; i < front; ++i) text[i] = i % 2 ? u' ' : u'\0';
+                    for (size_t i = 0; i < front; ++i) text[i] = i % 2 ? u' ' : u'\x1F';
                     for (size_t i = size - back; i < size; ++i) text[i] = i % 2 ? u'\t' : u'\x1F';
                     if (front + back < size) text[front] = u'!';
                     if (front + back + 2 < size) text[front + 1] = u'\x01';
                     const std::u16string kept = text.substr(front, size - front - back);
-                    ASSERT_EQ(TrimControls(text), kept) << size << " " << front << " " << back;
+                    ASSERT_EQ(test::ColumnText(names, std::u16string_view(text)), ToUtf8(kept))
+                        << size << " " << front << " " << back;
                 }
+            }
+        }
+        for (size_t size = 0; size <= 130; ++size) {
+            for (size_t nul = 0; nul <= size; ++nul) {  // at `size`: none
+                std::u16string field(size, u'\u4E2D');
+                if (nul < size) field[nul] = field.back() = u'\0';
+                ASSERT_EQ(test::ColumnText(names, std::u16string_view(field)),
+                          ToUtf8(field.substr(0, nul)))
+                    << "size " << size;
             }
         }
     });
@@ -132,42 +139,15 @@ TEST(ItemNameText, TrimControlsTakesTheControlsOffBothEnds) {
 // before it left behind: here a longer name, whose column reached further,
 // and a name whose last block of units starts before its last 64 bytes do
 // (its quotes take six bytes each).
-TEST(ItemNameText, ACodeCutShortEndsWithTheNameAfterALongerName) {
-    DisplayNames names;  // one object for both, as in an export
-    test::OnEachUnitRoute([&](UnitRoute) {
-        std::string column;
-        names.AppendUtf8(column, std::u16string(200, u'y'));
-        column.clear();
-        names.AppendUtf8(column, std::u16string(12, u'"') + u"^");
+TEST(NameColumn, ACodeCutShortEndsWithTheNameAfterALongerName) {
+    test::OnEachColumnRoute([](const ColumnRoute& route) {
+        NameColumn names(route);  // one object for both, as in an export
+        test::ColumnText(names, std::u16string(200, u'y'));
+        const std::string column = test::ColumnText(names, std::u16string(12, u'"') + u"^");
         std::u16string quotes;
         for (int i = 0; i < 12; ++i) quotes += u"&quot;";
         EXPECT_EQ(column, ToUtf8(quotes + u"<font color=#></font>"));
     });
-}
-
-TEST(ItemNameText, HtmlEscapeReplacesOnlyFourCharacters) {
-    const TextCase cases[] = {
-        {u"", u""},
-        {u"\"&<>", u"&quot;&amp;&lt;&gt;"},
-        {u"'a' &amp; \u00ab\u00bb", u"'a' &amp;amp; \u00ab\u00bb"},
-        {u"<<>>", u"&lt;&lt;&gt;&gt;"},
-    };
-    for (const TextCase& c : cases) EXPECT_EQ(HtmlEscape(c.in), c.out) << ToUtf8(c.in);
-}
-
-TEST(ItemNameText, ReplaceAllTextGoesLeftToRightWithoutSearchingReplacements) {
-    const struct {
-        std::u16string text, pattern, replacement, result;
-    } cases[] = {
-        {u"abc", u"", u"X", u"abc"},    {u"aaa", u"aa", u"b", u"ba"},
-        {u"ab", u"a", u"aa", u"aab"},   {u"Aa", u"a", u"x", u"Ax"},
-        {u"abab", u"ab", u"", u""},     {u"abc", u"abcd", u"x", u"abc"},
-        {u"x|y|", u"|", u"!", u"x!y!"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ReplaceAllText(c.text, c.pattern, c.replacement), c.result)
-            << ToUtf8(c.text) << " / " << ToUtf8(c.pattern);
-    }
 }
 
 }  // namespace
