@@ -15,11 +15,11 @@ struct NameColumnBuffers {
     // The name as the colour-code passes leave it, each UTF-16 unit as its
     // own one to three bytes.
     std::string_view text;
-    bool surrogates = false;        // whether text holds a unit of a surrogate pair
-    std::vector<uint32_t> carets;   // where text holds a code's start, the first caretCount
+    bool surrogates = false;       // whether text holds a unit of a surrogate pair
+    std::vector<uint32_t> carets;  // where text holds a code's start, the first caretCount
     size_t caretCount = 0;
-    std::vector<uint32_t> codeEnds;  // where the code of each of those ends
-    bool lastCodeCut = false;        // the last code has fewer than all its units
+    std::vector<uint32_t> codeEnds;    // where the code of each of those ends
+    bool lastCodeCut = false;          // the last code has fewer than all its units
     std::vector<uint64_t> unitStarts;  // a bit for each byte of text that starts a unit
     // The bytes behind text and the next text, grown as names need.
     std::vector<char> current;

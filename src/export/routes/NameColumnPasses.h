@@ -230,16 +230,15 @@ class NameColumnWriter {
         const std::string_view colour = code.substr(1);
         const size_t tagBytes = rules::kTagStart.size() + colour.size() + rules::kTagEnd.size();
         const size_t mostCopies = b_.caretCount - fromCaret;
-        char* const start =
-            SpareRoom(tagBytes * (mostCopies + 1) + (b_.text.size() - restStart));
+        char* const start = SpareRoom(tagBytes * (mostCopies + 1) + (b_.text.size() - restStart));
         char* out = start;
         if (b_.spareCarets.size() < b_.carets.size()) b_.spareCarets.resize(b_.carets.size());
         size_t count = 0;
         const auto putTag = [&] {
             const auto tagStart = static_cast<size_t>(out - start);
             for (size_t inCode = firstCaret + 1; inCode < fromCaret; ++inCode) {
-                b_.spareCarets[count++] = static_cast<uint32_t>(
-                    tagStart + rules::kTagStart.size() + b_.carets[inCode] - codeStart - 1);
+                b_.spareCarets[count++] = static_cast<uint32_t>(tagStart + rules::kTagStart.size() +
+                                                                b_.carets[inCode] - codeStart - 1);
             }
             std::memcpy(out, rules::kTagStartBlock.data(), rules::kTagStartBlock.size());
             out = PutCopy(out + rules::kTagStart.size(), colour.data(), colour.size());

@@ -7,9 +7,9 @@
 // route instantiates and the linker keeps for all of them is never built for
 // one processor only.
 #if defined(__clang__)
-#define BRAMTOLIX_TARGET_REGION(features)                                            \
-    _Pragma(BRAMTOLIX_TARGET_PRAGMA(clang attribute push(                            \
-        __attribute__((target(features))), apply_to = function)))
+#define BRAMTOLIX_TARGET_REGION(features) \
+    _Pragma(BRAMTOLIX_TARGET_PRAGMA(      \
+        clang attribute push(__attribute__((target(features))), apply_to = function)))
 #define BRAMTOLIX_END_TARGET_REGION _Pragma("clang attribute pop")
 #define BRAMTOLIX_TARGET_PRAGMA(text) #text
 #elif defined(__GNUC__)

@@ -56,8 +56,8 @@ inline __mmask8 PutEntities(__m512i unit, __m512i& lanes, __m512i& lengths,
             constexpr rules::Entity kEntity = rules::kEntities[I];
             const __mmask8 is = _mm512_cmpeq_epi64_mask(unit, Broadcast(kEntity.unit));
             lanes = _mm512_mask_mov_epi64(lanes, is, Broadcast(EntityLane(kEntity.text)));
-            lengths = _mm512_mask_mov_epi64(
-                lengths, is, Broadcast(static_cast<long long>(kEntity.text.size())));
+            lengths = _mm512_mask_mov_epi64(lengths, is,
+                                            Broadcast(static_cast<long long>(kEntity.text.size())));
             entities |= is;
         }(),
         ...);
@@ -89,8 +89,8 @@ template <bool NoteStarts>
         _mm512_mask_mov_epi64(_mm512_mask_mov_epi64(unit, beyondOne, two), beyondTwo, three);
     __m512i lengths = _mm512_mask_mov_epi64(
         _mm512_mask_mov_epi64(Broadcast(1), beyondOne, Broadcast(2)), beyondTwo, Broadcast(3));
-    const __mmask8 entities = PutEntities(unit, lanes, lengths,
-                                          std::make_index_sequence<rules::kEntities.size()>());
+    const __mmask8 entities =
+        PutEntities(unit, lanes, lengths, std::make_index_sequence<rules::kEntities.size()>());
     // The bytes in use: those of each lane's length, in the first `count` lanes.
     const __m512i inUse = _mm512_sub_epi64(
         _mm512_sllv_epi64(Broadcast(1), _mm512_slli_epi64(lengths, 3)), Broadcast(1));
@@ -136,14 +136,14 @@ char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bo
     Mask found = 0;
     for (; static_cast<size_t>(end - next) >= kUnits; next += kUnits) {
         __m128i block = Load(next);
-        if constexpr (Separators) block = WithoutSeparators(block);
+        if constexpr (Separators) block = WithoutSeparators<char16_t>(block);
         found |= Surrogates(block);
         out = PutBlock<!Separators>(out, block, kUnits, carets);
     }
     if (next != end) {
         const auto count = static_cast<unsigned>(end - next);
         __m128i block = _mm_maskz_loadu_epi16(static_cast<__mmask8>(_bzhi_u32(0xFF, count)), next);
-        if constexpr (Separators) block = WithoutSeparators(block);
+        if constexpr (Separators) block = WithoutSeparators<char16_t>(block);
         found |= Surrogates(block);
         out = PutBlock<!Separators>(out, block, count, carets);
     }
@@ -204,8 +204,7 @@ inline __mmask16 StandInsAt(__m512i byte, std::index_sequence<I...>) {
             _mm512_cmpeq_epi32_mask(byte, _mm512_set1_epi32(rules::kIconStandInFor[I])));
 }
 
-char* PutAtOnce(const IconColumnTable& table, char* out, const unsigned char* bytes,
-                size_t count) {
+char* PutAtOnce(const IconColumnTable& table, char* out, const unsigned char* bytes, size_t count) {
     constexpr size_t kLanes = 16;
     constexpr size_t kMostChunks = 4;
     const uint32_t* const single = table.Singles();
@@ -255,7 +254,8 @@ char* PutAtOnce(const IconColumnTable& table, char* out, const unsigned char* by
         const __mmask16 standIns =
             StandInsAt(byte, std::make_index_sequence<rules::kIconStandInFor.size()>());
         __m512i character = _mm512_mask_add_epi32(byte, letters, byte, _mm512_set1_epi32(0x20));
-        character = _mm512_mask_mov_epi32(character, standIns, _mm512_set1_epi32(rules::kIconStandIn));
+        character =
+            _mm512_mask_mov_epi32(character, standIns, _mm512_set1_epi32(rules::kIconStandIn));
         __m512i entries = _mm512_or_si512(character, _mm512_slli_epi32(one, 24));
         const auto aloneLanes = static_cast<__mmask16>(alone >> (kLanes * chunk));
         if (aloneLanes != 0) {

@@ -43,7 +43,8 @@ inline rules::UnitBytes BytesOfUnit(char16_t unit) {
                             (0x80 | (code & 0x3F)) << 16 | UnitBytes{3} << 56;
     const UnitBytes ascii = 0 - UnitBytes{code < 0x80};
     const UnitBytes short2 = 0 - UnitBytes{code < 0x800};
-    return (rules::kAsciiBytes[code & 0x7F] & ascii) | (~ascii & ((two & short2) | (three & ~short2)));
+    return (rules::kAsciiBytes[code & 0x7F] & ascii) |
+           (~ascii & ((two & short2) | (three & ~short2)));
 }
 
 // Writes the bytes of `text` escaped at `out`, which has room for

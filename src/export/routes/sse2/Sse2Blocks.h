@@ -23,66 +23,47 @@ inline __m128i Select(__m128i mask, __m128i ifSet, __m128i otherwise) {
     return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
 }
 
-inline Mask UnitsEqualTo(__m128i units, char16_t value) {
-    return static_cast<Mask>(
-        _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(value)))));
+// A block's lanes are UTF-16 units (Unit char16_t) or bytes (Unit char).
+template <typename Unit>
+inline __m128i Splat(Unit value) {
+    if constexpr (sizeof(Unit) == 2) return _mm_set1_epi16(static_cast<short>(value));
+    return _mm_set1_epi8(static_cast<char>(value));
 }
 
-inline Mask BytesEqualTo(__m128i bytes, char value) {
-    return static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(value))));
+template <typename Unit>
+inline __m128i LanesEqual(__m128i block, Unit value) {
+    if constexpr (sizeof(Unit) == 2) return _mm_cmpeq_epi16(block, Splat(value));
+    return _mm_cmpeq_epi8(block, Splat(value));
 }
 
-// The units equal to any of the array `Units` (a rule's).
-template <const auto& Units, size_t... I>
-inline Mask UnitsInAt(__m128i units, std::index_sequence<I...>) {
+template <typename Unit>
+inline Mask EqualTo(__m128i block, Unit value) {
+    return static_cast<Mask>(_mm_movemask_epi8(LanesEqual(block, value)));
+}
+
+// The lanes equal to any of the array `Values` (a rule's).
+template <const auto& Values, size_t... I>
+inline Mask AnyOfAt(__m128i block, std::index_sequence<I...>) {
     __m128i any = _mm_setzero_si128();
-    ((any = _mm_or_si128(
-          any, _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(Units[I]))))),
-     ...);
+    ((any = _mm_or_si128(any, LanesEqual(block, Values[I]))), ...);
     return static_cast<Mask>(_mm_movemask_epi8(any));
 }
-template <const auto& Units>
-inline Mask UnitsIn(__m128i units) {
-    return UnitsInAt<Units>(units, std::make_index_sequence<Units.size()>());
+template <const auto& Values>
+inline Mask AnyOf(__m128i block) {
+    return AnyOfAt<Values>(block, std::make_index_sequence<Values.size()>());
 }
 
-// The bytes equal to any of the array `Bytes`.
-template <const auto& Bytes, size_t... I>
-inline Mask BytesInAt(__m128i bytes, std::index_sequence<I...>) {
-    __m128i any = _mm_setzero_si128();
-    ((any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(Bytes[I]))))),
+// The block with each separator as its stand-in.
+template <typename Unit, size_t... I>
+inline __m128i WithoutSeparatorsAt(__m128i block, std::index_sequence<I...>) {
+    ((block = Select(LanesEqual(block, static_cast<Unit>(rules::kSeparators[I].unit)),
+                     Splat(static_cast<Unit>(rules::kSeparators[I].written)), block)),
      ...);
-    return static_cast<Mask>(_mm_movemask_epi8(any));
+    return block;
 }
-template <const auto& Bytes>
-inline Mask BytesIn(__m128i bytes) {
-    return BytesInAt<Bytes>(bytes, std::make_index_sequence<Bytes.size()>());
-}
-
-// The units with each separator as its stand-in.
-template <size_t... I>
-inline __m128i WithoutSeparatorsAt(__m128i units, std::index_sequence<I...>) {
-    ((units = Select(
-          _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(rules::kSeparators[I].unit))),
-          _mm_set1_epi16(static_cast<short>(rules::kSeparators[I].written)), units)),
-     ...);
-    return units;
-}
-inline __m128i WithoutSeparators(__m128i units) {
-    return WithoutSeparatorsAt(units, std::make_index_sequence<rules::kSeparators.size()>());
-}
-
-// ... and the bytes.
-template <size_t... I>
-inline __m128i BytesWithoutSeparatorsAt(__m128i bytes, std::index_sequence<I...>) {
-    ((bytes = Select(
-          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(rules::kSeparators[I].unit))),
-          _mm_set1_epi8(static_cast<char>(rules::kSeparators[I].written)), bytes)),
-     ...);
-    return bytes;
-}
-inline __m128i BytesWithoutSeparators(__m128i bytes) {
-    return BytesWithoutSeparatorsAt(bytes, std::make_index_sequence<rules::kSeparators.size()>());
+template <typename Unit>
+inline __m128i WithoutSeparators(__m128i block) {
+    return WithoutSeparatorsAt<Unit>(block, std::make_index_sequence<rules::kSeparators.size()>());
 }
 
 // The byte of the first bit that `mask` sets (`mask` is not 0).
@@ -129,7 +110,7 @@ inline void StoreAsBytes(char* at, __m128i units) {
 std::u16string_view UpToNul(std::u16string_view field) {
     size_t at = 0;
     for (; field.size() - at >= kUnits; at += kUnits) {
-        const Mask zeros = UnitsEqualTo(Load(field.data() + at), u'\0');
+        const Mask zeros = EqualTo(Load(field.data() + at), u'\0');
         if (zeros != 0) return field.substr(0, at + UnitsBefore(zeros));
     }
     return field.substr(0, field.find(u'\0', at));
@@ -138,7 +119,7 @@ std::u16string_view UpToNul(std::u16string_view field) {
 std::string_view UpToNul(std::string_view field) {
     size_t at = 0;
     for (; field.size() - at >= kBytes; at += kBytes) {
-        const Mask zeros = BytesEqualTo(Load(field.data() + at), '\0');
+        const Mask zeros = EqualTo(Load(field.data() + at), '\0');
         if (zeros != 0) return field.substr(0, at + FirstByte(zeros));
     }
     return field.substr(0, field.find('\0', at));
@@ -165,7 +146,7 @@ std::u16string_view TrimControls(std::u16string_view text) {
 size_t FindCaret(std::u16string_view text) {
     size_t at = 0;
     for (; text.size() - at >= kUnits; at += kUnits) {
-        const Mask carets = UnitsEqualTo(Load(text.data() + at), rules::kCodeStart);
+        const Mask carets = EqualTo(Load(text.data() + at), rules::kCodeStart);
         if (carets != 0) return at + UnitsBefore(carets);
     }
     return std::min(text.find(rules::kCodeStart, at), text.size());
@@ -196,7 +177,7 @@ inline __m128i LastUnits(const char16_t* begin, const char16_t* end, size_t coun
 inline char* PutSeparated(char* out, const char* from, size_t count) {
     size_t at = 0;
     do {
-        Store(out + at, BytesWithoutSeparators(Load(from + at)));
+        Store(out + at, WithoutSeparators<char>(Load(from + at)));
         at += kBytes;
     } while (at < count);
     return out + count;
@@ -230,7 +211,7 @@ inline bool StartsWith(std::string_view text, size_t at, std::string_view code) 
 // fifteen bytes past `end`.
 inline const char* FindSurrogateLead(const char* from, const char* end) {
     for (; from < end; from += kBytes) {
-        const Mask leads = BytesEqualTo(Load(from), static_cast<char>(0xED));
+        const Mask leads = EqualTo(Load(from), static_cast<char>(0xED));
         if (leads != 0) return std::min(from + FirstByte(leads), end);
     }
     return end;
@@ -264,7 +245,7 @@ size_t FileNameStart(std::string_view stored) {
     size_t start = stored.size();
     for (; start >= kBytes; start -= kBytes) {
         const size_t blockStart = start - kBytes;
-        const Mask separators = BytesIn<rules::kPathSeparatorBytes>(Load(stored.data() + blockStart));
+        const Mask separators = AnyOf<rules::kPathSeparatorBytes>(Load(stored.data() + blockStart));
         if (separators != 0) return blockStart + LastByte(separators) + 1;
     }
     while (start > 0 && rules::kPathSeparators.find(stored[start - 1]) == std::string_view::npos) {
@@ -285,10 +266,9 @@ char* PutIconBytesByBlocks(const IconColumnTable& table, char* out, std::string_
             const Mask stops =
                 static_cast<Mask>(_mm_movemask_epi8(_mm_cmplt_epi8(
                     block, _mm_set1_epi8(static_cast<char>(rules::kIconControlsBelow))))) |
-                BytesIn<rules::kIconStandInFor>(block);
-            const __m128i letters =
-                _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('A' - 1)),
-                              _mm_cmplt_epi8(block, _mm_set1_epi8('Z' + 1)));
+                AnyOf<rules::kIconStandInFor>(block);
+            const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('A' - 1)),
+                                                  _mm_cmplt_epi8(block, _mm_set1_epi8('Z' + 1)));
             Store(out, _mm_or_si128(block, _mm_and_si128(letters, _mm_set1_epi8(0x20))));
             const size_t plain = stops == 0 ? kBytes : FirstByte(stops);
             next += plain;

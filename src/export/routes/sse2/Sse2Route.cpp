@@ -50,8 +50,8 @@ inline char* PutBlock(char* out, __m128i units, size_t count, CaretPlaces& caret
     Store(lengths, firstLengths);
     Store(lengths + 4, lastLengths);
     Store(unit, units);
-    const Mask entities = UnitsIn<rules::kEntityUnits>(units);
-    const Mask caretUnits = UnitsEqualTo(units, rules::kCodeStart);
+    const Mask entities = AnyOf<rules::kEntityUnits>(units);
+    const Mask caretUnits = EqualTo(units, rules::kCodeStart);
     uint32_t* const places = carets.places;
     size_t found = carets.count;
 #pragma GCC unroll 8
@@ -82,9 +82,9 @@ char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bo
     const char16_t* const end = next + text.size();
     Mask found = 0;
     const auto putBlock = [&](__m128i block, size_t count) {
-        if constexpr (Separators) block = WithoutSeparators(block);
+        if constexpr (Separators) block = WithoutSeparators<char16_t>(block);
         const Mask beyond = UnitsBeyondAscii(block);
-        const Mask marks = UnitsIn<rules::kMarkedUnits>(block);
+        const Mask marks = AnyOf<rules::kMarkedUnits>(block);
         found |= Surrogates(block);
         if ((beyond | marks) == 0) {
             StoreAsBytes(out, block);
