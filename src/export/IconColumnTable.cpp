@@ -59,7 +59,6 @@ IconColumnTable::IconColumnTable() {
         single_[byte] = EntryOf(IconColumnCharacter(units[0]));
         lead_[byte] = units[0] == kReplacement;
         if (lead_[byte] && byte < 0x80) ThrowUnlikeTable("lead byte " + HexByte(byte));
-        if (lead_[byte]) leadFlags_[byte - 0x80] = 0xFF;
     }
     for (unsigned lead = 0x80; lead < 0x100; ++lead) {
         if (lead_[lead]) MakeRow(decoder, lead);

@@ -40,8 +40,8 @@ class IconColumnTable {
 
     // At most this many bytes are written for each byte of the text.
     static constexpr size_t kMostBytesPerByte = 3;
-    // A route writes whole entries and blocks of up to sixteen bytes, so up to
-    // this many bytes past the column's end.
+    // A route writes whole entries and blocks of sixteen bytes, so up to this
+    // many bytes past the column's end.
     static constexpr size_t kSlackBytes = 16;
 
     // The character that starts at `next` (before `end`) written at `out`:
@@ -60,13 +60,6 @@ class IconColumnTable {
         return out + (entry >> 24);
     }
 
-    // The entries of the single bytes, by byte.
-    const Entry* Singles() const { return single_.data(); }
-    // The pairs of the lead bytes 0x80 to 0xFF, a row of kRowEntries each.
-    const Entry* Pairs() const { return pair_.data(); }
-    // 0xFF for each lead byte from 0x80 on, by its low seven bits.
-    const uint8_t* LeadFlags() const { return leadFlags_.data(); }
-
   private:
     IconColumnTable();
     static Entry EntryOf(char32_t columnCharacter);
@@ -76,7 +69,6 @@ class IconColumnTable {
     std::array<Entry, 256> single_{};
     std::array<char16_t, 256> singleUnit_{};
     std::array<bool, 256> lead_{};
-    std::array<uint8_t, 128> leadFlags_{};
     std::array<Entry, 128 * kRowEntries> pair_{};
 };
 

@@ -1,7 +1,12 @@
 #include "IdSet.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace bramtolix {
 
@@ -26,9 +31,21 @@ int Log2(size_t powerOfTwo) {
 
 }  // namespace
 
-// Fresh slots, all free: calloc takes zeroed pages from the system as they
-// are, where it can.
+// A large table goes in huge pages where the system gives them (Linux, when
+// asked): one fault makes two megabytes, where 4 KiB pages would take five
+// hundred, each a trap, and on a page first read and then written, two, the
+// second stopping every other processor of the process for its flush.
 IdSet::Slots IdSet::FreeSlots(size_t count) {
+#ifdef __linux__
+    constexpr size_t kHugePageBytes = size_t{2} << 20;
+    if (const size_t bytes = count * sizeof(uint32_t); bytes >= kHugePageBytes) {
+        void* table = nullptr;
+        if (::posix_memalign(&table, kHugePageBytes, bytes) != 0) throw std::bad_alloc();
+        ::madvise(table, bytes, MADV_HUGEPAGE);  // a hint: without it, small pages
+        std::memset(table, 0, bytes);
+        return Slots(static_cast<uint32_t*>(table));
+    }
+#endif
     Slots slots(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
     if (!slots) throw std::bad_alloc();
     return slots;

@@ -18,9 +18,8 @@ struct NameColumnBuffers {
     bool surrogates = false;       // whether text holds a unit of a surrogate pair
     std::vector<uint32_t> carets;  // where text holds a code's start, the first caretCount
     size_t caretCount = 0;
-    std::vector<uint32_t> codeEnds;    // where the code of each of those ends
-    bool lastCodeCut = false;          // the last code has fewer than all its units
-    std::vector<uint64_t> unitStarts;  // a bit for each byte of text that starts a unit
+    std::vector<uint32_t> codeEnds;  // where the code of each of those ends
+    bool lastCodeCut = false;        // the last code has fewer than all its units
     // The bytes behind text and the next text, grown as names need.
     std::vector<char> current;
     std::vector<char> spare;

@@ -3,8 +3,8 @@
 // they call the route's own functions:
 //   UpToNul, TrimControls    the stored name
 //   FindCaret                the first code start of a text, or its size
-//   EscapeToBytes<Separators>, kNotesUnitStarts
-//   FindCodeEnds             where each noted code ends
+//   EscapeToBytes<Separators>
+//   CodeAt                   where the code at a code start ends
 //   PutSeparated, PutCopy, StartsWith, FindSurrogateLead
 // and so run at the route's speed.
 //
@@ -122,15 +122,6 @@ class NameColumnWriter {
         out.Done(EscapeToBytes<true>(start, trimmed, none, b_.surrogates));
     }
 
-    uint64_t* StartsRoom(size_t bytes) {
-        // A word for every 64 bytes, and two more: the words after the last.
-        const size_t words = bytes / 64 + 3;
-        if (b_.unitStarts.size() < words) b_.unitStarts.resize(words);
-        b_.unitStarts[0] = 0;
-        b_.unitStarts[1] = 0;
-        return b_.unitStarts.data();
-    }
-
     uint32_t* CaretRoom(size_t units) {
         // One place a unit and a block of up to sixteen units more
         // (EscapeToBytes), and the places past the last code start (FindCodes).
@@ -140,13 +131,11 @@ class NameColumnWriter {
     }
 
     void Escape(std::u16string_view trimmed) {
-        const size_t most = rules::kMostBytesPerUnit * trimmed.size();
-        char* const start = SpareRoom(most);
-        CaretPlaces carets{start, CaretRoom(trimmed.size()), 0,
-                           kNotesUnitStarts ? StartsRoom(most) : nullptr};
+        char* const start = SpareRoom(rules::kMostBytesPerUnit * trimmed.size());
+        CaretPlaces carets{start, CaretRoom(trimmed.size())};
         TakeSpare(EscapeToBytes<false>(start, trimmed, carets, b_.surrogates));
         b_.caretCount = carets.count;
-        FindCodes(true);
+        FindCodes();
     }
 
     // Where the code of each code start ends, worked out for all of them after
@@ -154,10 +143,15 @@ class NameColumnWriter {
     // whether the last code is cut short, and so would reach into closing tags
     // put after the text. The places of the code starts are followed by
     // kMostCaretsInCode places past the end of the text.
-    void FindCodes(bool startsNoted = false) {
+    void FindCodes() {
         if (b_.codeEnds.size() < b_.caretCount) b_.codeEnds.resize(b_.caretCount);
-        if (!startsNoted && kNotesUnitStarts) StartsRoom(b_.text.size());
-        b_.lastCodeCut = !FindCodeEnds(b_, startsNoted);
+        bool whole = true;  // the last code's
+        for (size_t k = 0; k < b_.caretCount; ++k) {
+            const CodeEnd code = CodeAt(b_.text, b_.carets[k]);
+            b_.codeEnds[k] = static_cast<uint32_t>(code.end);
+            whole = code.whole;
+        }
+        b_.lastCodeCut = !whole;
         std::fill_n(b_.carets.begin() + static_cast<std::ptrdiff_t>(b_.caretCount),
                     kMostCaretsInCode, UINT32_MAX);
     }

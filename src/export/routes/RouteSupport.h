@@ -30,9 +30,6 @@ struct CaretPlaces {
     const char* start;  // of the bytes written
     uint32_t* places;
     size_t count = 0;
-    // Where a route that notes them (kNotesUnitStarts) sets a bit for each
-    // byte written that starts a unit, 64 a word; its first word zero.
-    uint64_t* unitStarts = nullptr;
 };
 
 // Where a colour code that starts at a code start of the text ends, and

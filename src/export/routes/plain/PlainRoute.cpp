@@ -8,8 +8,6 @@ namespace bramtolix::routes::plain {
 
 namespace {
 
-constexpr bool kNotesUnitStarts = false;
-
 std::u16string_view UpToNul(std::u16string_view field) {
     return field.substr(0, field.find(u'\0'));
 }
@@ -83,8 +81,6 @@ CodeEnd CodeAt(std::string_view text, size_t caret) {
     }
     return {end, count == rules::kColourCodeUnits};
 }
-
-#include "CodeEndsOneByOne.h"
 
 char* PutSeparated(char* out, const char* from, size_t count) {
     for (size_t at = 0; at < count; ++at) {

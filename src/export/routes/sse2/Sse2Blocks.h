@@ -257,7 +257,7 @@ size_t FileNameStart(std::string_view stored) {
 // The icon column a block at a time: sixteen bytes of ASCII that need no
 // stand-in are lower-cased at once; a byte that stops such a block and the
 // bytes from 0x80 on after it go one character at a time.
-char* PutIconBytesByBlocks(const IconColumnTable& table, char* out, std::string_view bytes) {
+char* PutIconBytes(const IconColumnTable& table, char* out, std::string_view bytes) {
     const auto* next = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* const end = next + bytes.size();
     while (next != end) {

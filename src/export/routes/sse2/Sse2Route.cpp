@@ -11,8 +11,6 @@ namespace {
 
 #include "Sse2Blocks.h"
 
-constexpr bool kNotesUnitStarts = false;
-
 // The bytes of four units, one 32-bit lane a unit, lowest byte first, and in
 // `lengths` their counts: one, one more past U+007F, one more past U+07FF
 // (a mask lane is -1).
@@ -100,12 +98,6 @@ char* EscapeToBytes(char* out, std::u16string_view text, CaretPlaces& carets, bo
     }
     surrogates = found != 0;
     return out;
-}
-
-#include "CodeEndsOneByOne.h"
-
-char* PutIconBytes(const IconColumnTable& table, char* out, std::string_view bytes) {
-    return PutIconBytesByBlocks(table, out, bytes);
 }
 
 #include "IconColumnSteps.h"
