@@ -1,5 +1,9 @@
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "CatalogueDiff.h"
 #include "CatalogueSource.h"
@@ -8,7 +12,6 @@
 #include "ElementPathArgument.h"
 #include "JsonText.h"
 #include "MessageLines.h"
-#include "Utf.h"
 
 namespace bramtolix {
 
@@ -41,7 +44,7 @@ class DiffLines {
     // it ends. Plain output names the field when `labelled`.
     void Text(const char* field, std::string_view utf8, bool labelled = true) {
         Field(field, labelled);
-        AppendJsonString(text_, FromUtf8(utf8));
+        AppendJsonUtf8(text_, utf8);
     }
     void Number(const char* field, uint64_t value, bool labelled = true) {
         Field(field, labelled);
@@ -165,29 +168,52 @@ void PrintColourFaults(DiffLines& lines, const CatalogueTable& newer, const Cata
 }
 
 // The catalogue of the file named by `argument`, or nothing after the
-// messages that say why went to `err`.
-std::optional<CatalogueTable> Load(const std::string& argument, std::ostream& err) {
-    MessageLines messages;
-    std::optional<CatalogueTable> table = LoadCatalogue(PathFromArgument(argument), messages);
-    if (!table) messages.PrintTo(err, MessagePrefix(argument));
-    return table;
+// messages that say why in `messages`.
+std::optional<CatalogueTable> Load(const std::string& argument, MessageLines& messages) {
+    return LoadCatalogue(PathFromArgument(argument), messages);
+}
+
+// Both catalogues, OLD's read on a thread of its own while NEW's is read
+// here: each read waits at times for its own lines, which the other fills.
+// Nothing after the messages about the first refused file went to `err`.
+std::optional<std::pair<CatalogueTable, CatalogueTable>> LoadBoth(const CommandLine& command,
+                                                                  std::ostream& err) {
+    MessageLines oldMessages;
+    MessageLines newMessages;
+    std::future<std::optional<CatalogueTable>> olderSoon;
+    try {
+        olderSoon =
+            std::async(std::launch::async, Load, std::cref(command.file), std::ref(oldMessages));
+    } catch (const std::system_error&) {
+        olderSoon =
+            std::async(std::launch::deferred, Load, std::cref(command.file), std::ref(oldMessages));
+    }
+    std::optional<CatalogueTable> newer = Load(command.newFile, newMessages);
+    std::optional<CatalogueTable> older = olderSoon.get();
+    if (!older) {
+        oldMessages.PrintTo(err, MessagePrefix(command.file));
+        return std::nullopt;
+    }
+    if (!newer) {
+        newMessages.PrintTo(err, MessagePrefix(command.newFile));
+        return std::nullopt;
+    }
+    return std::make_pair(std::move(*older), std::move(*newer));
 }
 
 }  // namespace
 
 int RunDiff(const CommandLine& command, std::ostream& out, std::ostream& err) {
-    const std::optional<CatalogueTable> older = Load(command.file, err);
-    if (!older) return kExitFailure;
-    const std::optional<CatalogueTable> newer = Load(command.newFile, err);
-    if (!newer) return kExitFailure;
-
-    const CatalogueDiff diff = CompareCatalogues(*older, *newer);
+    const auto tables = LoadBoth(command, err);
+    if (!tables) return kExitFailure;
+    const auto& [older, newer] = *tables;
+    const CatalogueDiff diff = CompareCatalogues(older, newer);
     DiffLines lines(out, command.json);
     PrintSummary(lines, diff);
-    PrintItems(lines, "added", *newer, diff.added);
-    PrintItems(lines, "removed", *older, diff.removed);
-    PrintChanges(lines, *older, *newer, diff);
-    PrintColourFaults(lines, *newer, diff);
+    PrintItems(lines, "added", newer, diff.added);
+    PrintItems(lines, "removed", older, diff.removed);
+    PrintChanges(lines, older, newer, diff);
+    PrintColourFaults(lines, newer, diff);
     lines.Flush();
     return command.exitCode && !diff.Empty() ? kExitDifferences : kExitSuccess;
 }

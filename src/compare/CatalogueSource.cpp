@@ -6,16 +6,18 @@
 #include "Utf.h"
 #include "VersionTable.h"
 
-
 namespace bramtolix {
 
 namespace {
 
 constexpr size_t kReadBlock = 1 << 20;
+// An element file of the usual kind gives a catalogue of about a twentieth
+// of its size: room for twice that is taken at the start, and pages of it
+// never written cost no memory.
+constexpr int64_t kElementBytesALineByte = 10;
 
 [[noreturn]] void ThrowChanged(const ReadOnlyFile& file) {
-    throw FileReadError(file.Path(), FileRefusal::ChangedWhileRead,
-                        "it changed while it was read");
+    throw FileReadError(file.Path(), FileRefusal::ChangedWhileRead, "it changed while it was read");
 }
 
 // The lines of the element file, as the export writes them, given to `lines`;
@@ -42,8 +44,12 @@ void ReadCatalogueFile(ReadOnlyFile& file, CatalogueParser& lines) {
 // The table, or false after the message that says why not. A FileReadError
 // (the system fails a read, the file changed) is left to the caller.
 std::optional<CatalogueTable> ReadTable(ReadOnlyFile& file, MessageSink& messages) {
-    CatalogueParser lines;
-    switch (SourceKindOf(file)) {
+    const CatalogueSourceKind kind = SourceKindOf(file);
+    const bool catalogue = kind == CatalogueSourceKind::Catalogue;
+    CatalogueParser lines(
+        catalogue ? CatalogueParser::Texts::Checked : CatalogueParser::Texts::Trusted,
+        static_cast<size_t>(catalogue ? file.Size() : file.Size() / kElementBytesALineByte));
+    switch (kind) {
         case CatalogueSourceKind::Catalogue:
             try {
                 ReadCatalogueFile(file, lines);

@@ -39,8 +39,12 @@ size_t FindLineEnd(std::string_view bytes, size_t from) {
 
 }  // namespace
 
-void CatalogueTable::Add(uint32_t id, std::string_view name, std::string_view icon,
-                         uint32_t list) {
+void CatalogueTable::Reserve(size_t bytes) {
+    text_.reserve(bytes);
+    items_.reserve(bytes / 40);
+}
+
+void CatalogueTable::Add(uint32_t id, std::string_view name, std::string_view icon, uint32_t list) {
     items_.push_back({text_.size(), id, list, static_cast<uint32_t>(name.size()),
                       static_cast<uint32_t>(icon.size())});
     text_.append(name);
@@ -50,9 +54,9 @@ void CatalogueTable::Add(uint32_t id, std::string_view name, std::string_view ic
 void CatalogueTable::Seal() {
     std::stable_sort(items_.begin(), items_.end(),
                      [](const CatalogueItem& a, const CatalogueItem& b) { return a.id < b.id; });
-    const auto firsts = std::unique(
-        items_.begin(), items_.end(),
-        [](const CatalogueItem& a, const CatalogueItem& b) { return a.id == b.id; });
+    const auto firsts =
+        std::unique(items_.begin(), items_.end(),
+                    [](const CatalogueItem& a, const CatalogueItem& b) { return a.id == b.id; });
     repeated_ += static_cast<size_t>(items_.end() - firsts);
     items_.erase(firsts, items_.end());
     items_.shrink_to_fit();
@@ -69,8 +73,8 @@ void CatalogueParser::Write(std::string_view bytes) {
         at += length;
     }
     if (rest.size() - at > kLongestCatalogueLine)
-        Refuse("no \"|\", list number and CR LF within " +
-               std::to_string(kLongestCatalogueLine) + " bytes");
+        Refuse("no \"|\", list number and CR LF within " + std::to_string(kLongestCatalogueLine) +
+               " bytes");
     if (continued) {
         pending_.erase(0, at);
     } else {
@@ -103,12 +107,19 @@ size_t CatalogueParser::TakeLine(std::string_view bytes) {
         Refuse("the list number is no number from 0 to 4294967295 without leading zeros");
     const std::string_view name = bytes.substr(idEnd + 1, nameEnd - idEnd - 1);
     const std::string_view icon = bytes.substr(nameEnd + 1, iconEnd - nameEnd - 1);
-    if (!IsUtf8(name)) Refuse("the name is not UTF-8");
-    if (!IsUtf8(icon)) Refuse("the icon file name is not UTF-8");
+    if (texts_ == Texts::Checked) {
+        if (!IsUtf8(name)) Refuse("the name is not UTF-8");
+        if (!IsUtf8(icon)) Refuse("the icon file name is not UTF-8");
+    }
     table_.Add(id, name, icon, list);
 
     const size_t length = crlf + 2;
-    lineNumber_ += std::count(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length), '\n');
+    // The export writes no line break inside a line; a catalogue from
+    // elsewhere may hold one in a name.
+    lineNumber_ +=
+        texts_ == Texts::Trusted
+            ? 1
+            : std::count(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length), '\n');
     return length;
 }
 

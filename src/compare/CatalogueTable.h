@@ -27,6 +27,10 @@ struct CatalogueItem {
 // catalogue's own size and a few words an item.
 class CatalogueTable {
   public:
+    // Room for texts of `bytes` in all, and for as many items as lines of
+    // about 40 bytes take, so that a table of that size grows without copying.
+    void Reserve(size_t bytes);
+
     void Add(uint32_t id, std::string_view name, std::string_view icon, uint32_t list);
 
     // Orders the items by ID and drops the later lines of a repeated ID;
@@ -68,6 +72,15 @@ constexpr size_t kLongestCatalogueLine = 64 * 1024;
 // CatalogueFormatError at the first line that is not so.
 class CatalogueParser : public ByteSink {
   public:
+    // Which lines' texts are checked to be UTF-8: not those of the export,
+    // which writes nothing else.
+    enum class Texts { Checked, Trusted };
+    // `expectedBytes`: about how many bytes will come, for the table's room.
+    explicit CatalogueParser(Texts texts = Texts::Checked, size_t expectedBytes = 0)
+        : texts_(texts) {
+        table_.Reserve(expectedBytes);
+    }
+
     void Write(std::string_view bytes) override;
 
     // The table, sealed; throws CatalogueFormatError when the bytes end
@@ -80,6 +93,7 @@ class CatalogueParser : public ByteSink {
     size_t TakeLine(std::string_view bytes);
     [[noreturn]] void Refuse(const std::string& what) const;
 
+    Texts texts_;
     CatalogueTable table_;
     std::string pending_;  // the start of a line not yet whole
     int64_t lineNumber_ = 1;

@@ -1,5 +1,8 @@
 #include "Utf8Check.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace bramtolix {
 
 namespace {
@@ -33,6 +36,14 @@ Sequence SequenceOf(unsigned char lead) {
 bool IsUtf8(std::string_view bytes) {
     size_t at = 0;
     while (at < bytes.size()) {
+        // Runs of ASCII, eight bytes at a time.
+        while (bytes.size() - at >= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, bytes.data() + at, 8);
+            if (eight & 0x8080808080808080u) break;
+            at += 8;
+        }
+        if (at == bytes.size()) break;
         const auto lead = static_cast<unsigned char>(bytes[at]);
         if (lead < 0x80) {
             ++at;

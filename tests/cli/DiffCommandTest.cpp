@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace elementfile;
 
-constexpr int kName = 12;                     // of lists 4 and 7
+constexpr int kName = 12;  // of lists 4 and 7
 constexpr int kList4Icon = 464, kList7Icon = 236;
 
 struct Item {
@@ -32,16 +32,13 @@ struct Item {
 // code repeated, 8 and 9 added, 8 with a code cut short and 9 with what JSON
 // escapes. 4 stays as it was.
 const std::vector<Item> kOldItems = {
-    {4, 1, u"Sword", "I\\Sword.DDS"}, {4, 2, u"Shield", "b.dds"}, {4, 3, u"Old", ""},
-    {4, 4, u"Same ^00ff00green", "s.dds"}, {4, 5, u"Axe", ""},    {4, 6, u"Bow", ""},
+    {4, 1, u"Sword", "I\\Sword.DDS"},      {4, 2, u"Shield", "b.dds"}, {4, 3, u"Old", ""},
+    {4, 4, u"Same ^00ff00green", "s.dds"}, {4, 5, u"Axe", ""},         {4, 6, u"Bow", ""},
 };
 const std::vector<Item> kNewItems = {
-    {4, 1, u"Long Sword", "I\\Sword.DDS"},
-    {4, 2, u"Shield", "c.dds"},
-    {4, 4, u"Same ^00ff00green", "s.dds"},
-    {7, 5, u"Axe", ""},
-    {4, 6, u"Bow^ff0000x^ff0000y", ""},
-    {4, 8, u"Gold^ab", ""},
+    {4, 1, u"Long Sword", "I\\Sword.DDS"}, {4, 2, u"Shield", "c.dds"},
+    {4, 4, u"Same ^00ff00green", "s.dds"}, {7, 5, u"Axe", ""},
+    {4, 6, u"Bow^ff0000x^ff0000y", ""},    {4, 8, u"Gold^ab", ""},
     {4, 9, u"A\\B\t\"Меч\"", ""},
 };
 
@@ -88,9 +85,10 @@ TEST_F(DiffCommandTest, ShowsEachKindOfChangeWhateverEachSideIs) {
     const std::string newFile = WriteItems("new.data", kNewItems);
     const std::string oldCatalogue = Exported(oldFile, "old.txt");
     const std::string newCatalogue = Exported(newFile, "new.txt");
-    const std::vector<std::vector<std::string>> pairs = {
-        {oldFile, newFile}, {oldCatalogue, newFile}, {oldFile, newCatalogue},
-        {oldCatalogue, newCatalogue}};
+    const std::vector<std::vector<std::string>> pairs = {{oldFile, newFile},
+                                                         {oldCatalogue, newFile},
+                                                         {oldFile, newCatalogue},
+                                                         {oldCatalogue, newCatalogue}};
     for (const auto& pair : pairs) {
         SCOPED_TRACE(pair[0] + " " + pair[1]);
         const CliResult result = Run({"diff", pair[0], pair[1]});
@@ -180,7 +178,10 @@ TEST_F(DiffCommandTest, JsonLinesReadBackToTheChanges) {
          {"id", number("6")},
          {"old", text("Bow")},
          {"new", text("Bow<font color=#ff0000>x<font color=#ff0000>y</font>")}},
-        {{"kind", text("icon")}, {"id", number("2")}, {"old", text("b.dds")}, {"new", text("c.dds")}},
+        {{"kind", text("icon")},
+         {"id", number("2")},
+         {"old", text("b.dds")},
+         {"new", text("c.dds")}},
         {{"kind", text("list")}, {"id", number("5")}, {"old", number("4")}, {"new", number("7")}},
         {{"kind", text("colour")},
          {"id", number("6")},

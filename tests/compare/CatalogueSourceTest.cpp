@@ -71,9 +71,11 @@ TEST_F(CatalogueSourceTest, AnElementFileAndItsExportGiveTheSameTable) {
     const std::optional<CatalogueTable> fromElements = LoadCatalogue(PathOf(elements), messages_);
     const std::optional<CatalogueTable> fromCatalogue =
         LoadCatalogue(PathOf(dir_ / "items_ext.txt"), messages_);
-    const std::optional<CatalogueTable> empty = LoadCatalogue(PathOf(Write("empty", "")), messages_);
+    const std::optional<CatalogueTable> empty =
+        LoadCatalogue(PathOf(Write("empty", "")), messages_);
 
-    ASSERT_TRUE(fromElements && fromCatalogue && empty) << ::testing::PrintToString(messages_.Utf8());
+    ASSERT_TRUE(fromElements && fromCatalogue && empty)
+        << ::testing::PrintToString(messages_.Utf8());
     const std::vector<Row> expected = {
         {3, "Gold<font color=#ab></font>", "", 4},
         {11, "A &amp; B!C", "x.dds", 7},
@@ -95,16 +97,19 @@ TEST_F(CatalogueSourceTest, RefusesAFileThatIsNeitherOrDamagedSayingWhy) {
     wrongVersion[0] = 8;
     fs::create_directory(dir_ / "folder");
     const Case cases[] = {
-        {"text", Write("notes.txt", "Hello\r\n"),
+        {"text",
+         Write("notes.txt", "Hello\r\n"),
          {"Unknown version of the file: 72",
           "nor is it a catalogue, whose lines begin with an item ID"}},
-        {"unsupported version", Write("v8.data", wrongVersion),
+        {"unsupported version",
+         Write("v8.data", wrongVersion),
          {"Unknown version of the file: 8",
           "nor is it a catalogue, whose lines begin with an item ID"}},
         {"cut element file",
          Write("cut.data", ElementFileBuilder(156).AddRecords(4, 2).Build().substr(0, 1000)),
          {"The file ends too early, list 4"}},
-        {"damaged catalogue", Write("items.txt", "1|A|a|4\r\n2|B\xFF|b|4\r\n"),
+        {"damaged catalogue",
+         Write("items.txt", "1|A|a|4\r\n2|B\xFF|b|4\r\n"),
          {"not a well-formed catalogue: line 2: the name is not UTF-8"}},
         {"missing", dir_ / "missing", {Utf8Text(dir_ / "missing") + " не найден"}},
         {"folder", dir_ / "folder", {Utf8Text(dir_ / "folder") + " не найден"}},

@@ -68,14 +68,17 @@ TEST(CatalogueTable, RefusesWhatIsNoCatalogueNamingTheLine) {
         {"x|A|a|4\r\n", "line 1: no item ID and \"|\" at its start"},
         {good + "|A|a|4\r\n", "line 2: no item ID and \"|\" at its start"},
         {good + "12 |A|a|4\r\n", "line 2: no item ID and \"|\" at its start"},
-        {"01|A|a|4\r\n", "line 1: the item ID is no number from 0 to 4294967295 without "
-                         "leading zeros"},
-        {"4294967296|A|a|4\r\n", "line 1: the item ID is no number from 0 to 4294967295 "
-                                 "without leading zeros"},
-        {"1|A|a|007\r\n", "line 1: the list number is no number from 0 to 4294967295 without "
-                          "leading zeros"},
+        {"01|A|a|4\r\n",
+         "line 1: the item ID is no number from 0 to 4294967295 without "
+         "leading zeros"},
+        {"4294967296|A|a|4\r\n",
+         "line 1: the item ID is no number from 0 to 4294967295 "
+         "without leading zeros"},
+        {"1|A|a|007\r\n",
+         "line 1: the list number is no number from 0 to 4294967295 without "
+         "leading zeros"},
         {"1|A\xFF|a|4\r\n", "line 1: the name is not UTF-8"},
-        {"1|\xED\xA0\x80|a|4\r\n", "line 1: the name is not UTF-8"},  // a surrogate
+        {"1|\xED\xA0\x80|a|4\r\n", "line 1: the name is not UTF-8"},        // a surrogate
         {"1|A|\xC0\xAF|4\r\n", "line 1: the icon file name is not UTF-8"},  // overlong
         {good + "2|B|b|4\n3|C|c|4\n", "line 2: no \"|\", list number and CR LF at its end"},
         {good + "2|B|b|4", "line 2: no \"|\", list number and CR LF at its end"},
