@@ -1,5 +1,6 @@
 #include <functional>
 #include <future>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -82,8 +83,19 @@ class DiffLines {
         text_.clear();
     }
 
-    bool Json() const { return json_; }
-    std::string& Raw() { return text_; }
+    // The count of each kind: "kind count, ..." or one JSON object.
+    void Summary(std::initializer_list<std::pair<const char*, size_t>> counts) {
+        if (json_) text_ += "{\"kind\":\"summary\"";
+        for (const auto& [kind, count] : counts) {
+            if (json_) {
+                text_ += ",\"" + std::string(kind) + "\":" + std::to_string(count);
+            } else {
+                if (kind != counts.begin()->first) text_ += ", ";
+                text_ += kind + (' ' + std::to_string(count));
+            }
+        }
+        End();
+    }
 
   private:
     void Field(const char* name, bool labelled) {
@@ -102,27 +114,14 @@ class DiffLines {
     std::string text_;
 };
 
-struct Kind {
-    const char* name;
-    size_t count;
-};
-
 // The first line: the count of each kind of change.
 void PrintSummary(DiffLines& lines, const CatalogueDiff& diff) {
-    const Kind kinds[] = {{"added", diff.added.size()}, {"removed", diff.removed.size()},
-                          {"name", diff.names.size()},  {"icon", diff.icons.size()},
-                          {"list", diff.lists.size()},  {"colour", diff.colours.size()}};
-    std::string& text = lines.Raw();
-    text += lines.Json() ? "{\"kind\":\"summary\"" : "";
-    for (const Kind& kind : kinds) {
-        if (lines.Json()) {
-            text += ",\"" + std::string(kind.name) + "\":" + std::to_string(kind.count);
-        } else {
-            if (&kind != kinds) text += ", ";
-            text += kind.name + (' ' + std::to_string(kind.count));
-        }
-    }
-    lines.End();
+    lines.Summary({{"added", diff.added.size()},
+                   {"removed", diff.removed.size()},
+                   {"name", diff.names.size()},
+                   {"icon", diff.icons.size()},
+                   {"list", diff.lists.size()},
+                   {"colour", diff.colours.size()}});
 }
 
 // A whole item, added or removed.

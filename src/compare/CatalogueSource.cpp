@@ -1,5 +1,6 @@
 #include "CatalogueSource.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ElementVersion.h"
@@ -11,10 +12,12 @@ namespace bramtolix {
 namespace {
 
 constexpr size_t kReadBlock = 1 << 20;
+// A table takes room for the texts it expects at the start, so that it seldom
+// grows by copying, up to a limit; pages of it never written cost no memory.
 // An element file of the usual kind gives a catalogue of about a twentieth
-// of its size: room for twice that is taken at the start, and pages of it
-// never written cost no memory.
+// of its size: room for twice that is taken.
 constexpr int64_t kElementBytesALineByte = 10;
+constexpr int64_t kMostRoomAtStart = 32 << 20;
 
 [[noreturn]] void ThrowChanged(const ReadOnlyFile& file) {
     throw FileReadError(file.Path(), FileRefusal::ChangedWhileRead, "it changed while it was read");
@@ -48,7 +51,8 @@ std::optional<CatalogueTable> ReadTable(ReadOnlyFile& file, MessageSink& message
     const bool catalogue = kind == CatalogueSourceKind::Catalogue;
     CatalogueParser lines(
         catalogue ? CatalogueParser::Texts::Checked : CatalogueParser::Texts::Trusted,
-        static_cast<size_t>(catalogue ? file.Size() : file.Size() / kElementBytesALineByte));
+        static_cast<size_t>(std::min(catalogue ? file.Size() : file.Size() / kElementBytesALineByte,
+                                     kMostRoomAtStart)));
     switch (kind) {
         case CatalogueSourceKind::Catalogue:
             try {
