@@ -99,6 +99,9 @@ TEST_F(DiffCommandTest, ShowsEachKindOfChangeWhateverEachSideIs) {
     const CliResult reversed = Run({"diff", newFile, oldFile});
     EXPECT_EQ(reversed.out.substr(0, reversed.out.find('\n')),
               "added 1, removed 2, name 2, icon 1, list 1, colour 0");
+    // Nothing is written, not even a temporary file.
+    EXPECT_EQ(FolderEntries(dir_.Path()),
+              (std::vector<std::string>{"new.data", "new.txt", "old.data", "old.txt"}));
 }
 
 // A file against itself, or against its own catalogue, has no differences;
