@@ -59,6 +59,7 @@ run: configure
 
 bench: build
 	@bench/run-bench $(BUILD_DIR)
+	@bench/run-diff-bench $(BUILD_DIR)
 
 # The libFuzzer targets, built with clang (preset fuzz); `make fuzz` runs them.
 fuzz-build: deps

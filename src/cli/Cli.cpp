@@ -17,7 +17,8 @@ constexpr const char* kProgram = "bramtolix-cli";
 
 constexpr const char* kUsage =
     "usage: bramtolix-cli info [--json] FILE | dump FILE | check FILE | "
-    "export [-q] FILE [-o OUT|-] | --help | --version\n";
+    "export [-q] FILE [-o OUT|-] |\n"
+    "       diff [--json] [--exit-code] OLD NEW | --help | --version\n";
 
 constexpr const char* kHelp =
     "bramtolix-cli: reads a game's element file (elements.data) and writes the item\n"
@@ -38,6 +39,14 @@ constexpr const char* kHelp =
     "                        standard error\n"
     "    -q, --quiet         prints nothing when the catalogue was written (for cron);\n"
     "                        errors are printed as always\n"
+    "  diff OLD NEW          what NEW changes in the cabinet against OLD; each is an\n"
+    "                        element file or a catalogue (told by its content; an\n"
+    "                        empty file is an empty catalogue). A summary line, then\n"
+    "                        by kind and ID: added and removed items, changed names,\n"
+    "                        icons and lists, and the added or renamed items whose new\n"
+    "                        names have colour codes that make ill-formed tags\n"
+    "    --json              one JSON object a line, the summary first\n"
+    "    --exit-code         status 4 when there are differences, 0 when none\n"
     "  --help                this text\n"
     "  --version             the tool's version, and the route its text columns take\n"
     "                        (plain, sse2 or avx512: the best the processor has, or\n"
@@ -46,14 +55,16 @@ constexpr const char* kHelp =
     "Every message about a file begins with \"bramtolix-cli: \" and the file's path.\n"
     "Exit status: 0 done; 1 a missing, refused or unreadable file or a failed write,\n"
     "with the message on standard error and nothing replaced; 2 wrong usage; 3 the\n"
-    "catalogue was written but its summary could not be printed.\n"
+    "catalogue was written but its summary could not be printed; 4 diff --exit-code\n"
+    "found differences.\n"
     "\n"
     "Examples:\n"
     "  bramtolix-cli export -q /srv/game/data/elements.data -o "
     "/var/www/cabinet/items_ext.txt\n"
     "  bramtolix-cli check /srv/game/new/elements.data && mv /srv/game/new/elements.data "
     "/srv/game/data/\n"
-    "  bramtolix-cli export /srv/game/data/elements.data -o - | gzip > items_ext.txt.gz\n";
+    "  bramtolix-cli export /srv/game/data/elements.data -o - | gzip > items_ext.txt.gz\n"
+    "  bramtolix-cli diff /var/www/cabinet/items_ext.txt /srv/game/new/elements.data\n";
 
 int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err) {
     switch (command.command) {
@@ -72,6 +83,8 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
             return RunExport(command, out, err);
         case CommandName::Check:
             return RunCheck(command, out, err);
+        case CommandName::Diff:
+            return RunDiff(command, out, err);
     }
     return kExitUsage;
 }
@@ -79,7 +92,7 @@ int RunCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
 // Output that could not be written (a full disk behind a redirection, say)
 // must not end as a success.
 int CheckWritten(int status, std::ostream& out, std::ostream& err) {
-    if (status != kExitSuccess) return status;
+    if (status != kExitSuccess && status != kExitDifferences) return status;
     out.flush();
     if (out) return status;
     err << kProgram << ": cannot write the output\n";

@@ -13,6 +13,7 @@ constexpr int kExitFailure =
     1;  // a missing, refused or unreadable file, a failed write: nothing replaced
 constexpr int kExitUsage = 2;              // wrong arguments
 constexpr int kExitWrittenUnreported = 3;  // the catalogue was written, its summary not printed
+constexpr int kExitDifferences = 4;        // diff --exit-code: the catalogues differ
 
 // How every message about a file begins, so that a cron mail or a script's
 // log says which file: "bramtolix-cli: PATH: ", the path as given.

@@ -13,10 +13,8 @@ struct CommandWord {
 };
 
 constexpr CommandWord kCommands[] = {
-    {"info", CommandName::Info},
-    {"dump", CommandName::Dump},
-    {"export", CommandName::Export},
-    {"check", CommandName::Check},
+    {"info", CommandName::Info},   {"dump", CommandName::Dump}, {"export", CommandName::Export},
+    {"check", CommandName::Check}, {"diff", CommandName::Diff},
 };
 
 bool AsksForHelp(std::span<const std::string> args) {
@@ -38,7 +36,8 @@ bool IsOption(const std::string& arg) {
 void TakeOption(CommandLine& line, std::span<const std::string> args, size_t& index,
                 const std::string& commandWord) {
     const std::string& option = args[index];
-    if (option == "--json" && line.command == CommandName::Info) {
+    const bool diff = line.command == CommandName::Diff;
+    if (option == "--json" && (line.command == CommandName::Info || diff)) {
         line.json = true;
         return;
     }
@@ -53,7 +52,22 @@ void TakeOption(CommandLine& line, std::span<const std::string> args, size_t& in
         line.quiet = true;
         return;
     }
+    if (option == "--exit-code" && diff) {
+        line.exitCode = true;
+        return;
+    }
     throw UsageError("unknown option \"" + option + "\" for " + commandWord);
+}
+
+// diff OLD NEW.
+CommandLine WithTwoFiles(CommandLine line, const std::vector<std::string>& files) {
+    if (files.size() != 2)
+        throw UsageError("diff takes two files, OLD and NEW, not " + std::to_string(files.size()));
+    if (files[0].empty() || files[1].empty())
+        throw UsageError("diff needs two files, not an empty name");
+    line.file = files[0];
+    line.newFile = files[1];
+    return line;
 }
 
 }  // namespace
@@ -83,6 +97,7 @@ CommandLine ParseCommandLine(std::span<const std::string> args) {
             files.push_back(arg);
         }
     }
+    if (line.command == CommandName::Diff) return WithTwoFiles(line, files);
     if (files.empty()) throw UsageError(commandWord + " needs a FILE");
     if (files.size() > 1)
         throw UsageError(commandWord + " takes one FILE, not " + std::to_string(files.size()));

@@ -7,16 +7,18 @@
 
 namespace bramtolix {
 
-enum class CommandName { Help, Version, Info, Dump, Export, Check };
+enum class CommandName { Help, Version, Info, Dump, Export, Check, Diff };
 
 // One run of the command-line tool, as its arguments ask for it. Texts are
 // UTF-8, as typed.
 struct CommandLine {
     CommandName command = CommandName::Help;
-    std::string file;
-    bool json = false;                  // info --json
+    std::string file;                   // diff: OLD
+    std::string newFile;                // diff: NEW
+    bool json = false;                  // info --json, diff --json
     std::optional<std::string> output;  // export -o OUT; "-" for standard output
     bool quiet = false;                 // export --quiet: nothing printed on success
+    bool exitCode = false;              // diff --exit-code: a status of its own for differences
 };
 
 // Wrong usage; what() says what is wrong.

@@ -26,4 +26,10 @@ int RunExport(const CommandLine& command, std::ostream& out, std::ostream& err);
 // would skip.
 int RunCheck(const CommandLine& command, std::ostream& out, std::ostream& err);
 
+// Compares the catalogues of OLD and NEW (element files or catalogues) by
+// item ID and prints what NEW changes: a summary line, then the added and
+// removed items, the changed names, icons and lists, and the new names whose
+// colour codes make ill-formed tags, each kind ordered by ID.
+int RunDiff(const CommandLine& command, std::ostream& out, std::ostream& err);
+
 }  // namespace bramtolix

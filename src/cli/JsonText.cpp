@@ -1,5 +1,8 @@
 #include "JsonText.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "Utf.h"
 
 namespace bramtolix {
@@ -35,6 +38,28 @@ const char* ShortEscape(char16_t unit) {
     }
 }
 
+// Whether any of the eight bytes in `bytes` is below 0x20, a quote or a
+// backslash.
+bool AnyToEscape(uint64_t bytes) {
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    const auto anyZero = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const uint64_t anyControl = (bytes - kOnes * 0x20) & ~bytes & kHighs;
+    return (anyControl | anyZero(bytes ^ (kOnes * '"')) | anyZero(bytes ^ (kOnes * '\\'))) != 0;
+}
+
+// The position, from `from` on, of eight bytes that hold one to escape, or
+// of the last few bytes: what comes before needs no escape.
+size_t NextToEscape(std::string_view utf8, size_t from) {
+    while (utf8.size() - from >= 8) {
+        uint64_t bytes;
+        std::memcpy(&bytes, utf8.data() + from, 8);
+        if (AnyToEscape(bytes)) break;
+        from += 8;
+    }
+    return from;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::u16string_view text) {
@@ -56,6 +81,26 @@ void AppendJsonString(std::string& out, std::u16string_view text) {
             AppendUtf8(out, text.substr(i, 1));
         }
     }
+    out.push_back('"');
+}
+
+void AppendJsonUtf8(std::string& out, std::string_view utf8) {
+    out.push_back('"');
+    size_t copied = 0;  // the bytes before this are in `out`
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        i = NextToEscape(utf8, i);
+        if (i == utf8.size()) break;
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+        out.append(utf8.substr(copied, i - copied));
+        if (const char* escape = ShortEscape(byte)) {
+            out += escape;
+        } else {
+            AppendUnitEscape(out, byte);
+        }
+        copied = i + 1;
+    }
+    out.append(utf8.substr(copied));
     out.push_back('"');
 }
 

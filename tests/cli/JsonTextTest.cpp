@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Utf.h"
+
 namespace bramtolix {
 namespace {
 
@@ -29,6 +31,12 @@ TEST(JsonText, EscapesWhatJsonNeedsAndKeepsTheRestAsUtf8) {
         std::string out = "prefix:";
         AppendJsonString(out, c.text);
         EXPECT_EQ(out, "prefix:" + c.json);
+        // Text that is UTF-8 already gives the same, where UTF-8 can hold it.
+        const std::string utf8 = ToUtf8(c.text);
+        if (FromUtf8(utf8) != c.text) continue;
+        std::string fromUtf8 = "prefix:";
+        AppendJsonUtf8(fromUtf8, utf8);
+        EXPECT_EQ(fromUtf8, "prefix:" + c.json);
     }
 }
 
