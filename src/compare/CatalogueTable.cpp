@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "Utf8Check.h"
+#include "Utf.h"
 
 namespace bramtolix {
 

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "ColumnRules.h"
+
 namespace bramtolix {
 
 namespace {
 
-constexpr std::string_view kOpening = "<font color=#";
-constexpr std::string_view kClosing = "</font>";
+// The tags as the export writes them.
+constexpr std::string_view kOpening = rules::kTagStart;
+constexpr std::string_view kClosing = rules::kClosingTag;
+constexpr size_t kColourDigits = rules::kColourCodeUnits - 1;
 constexpr size_t kShownColour = 12;  // a colour longer than this is shown cut
 
 bool IsHexDigit(char c) {
@@ -16,7 +20,7 @@ bool IsHexDigit(char c) {
 }
 
 bool IsColour(std::string_view colour) {
-    return colour.size() == 6 && std::all_of(colour.begin(), colour.end(), IsHexDigit);
+    return colour.size() == kColourDigits && std::all_of(colour.begin(), colour.end(), IsHexDigit);
 }
 
 std::string Shown(std::string_view colour) {
@@ -31,16 +35,17 @@ std::optional<std::string> ColourTagFault(std::string_view name) {
     for (size_t at = name.find('<'); at != std::string_view::npos; at = name.find('<', at + 1)) {
         const std::string_view tag = name.substr(at);
         if (tag.starts_with(kClosing)) {
-            if (open == 0) return "a </font> with no tag open before it";
+            if (open == 0) return "a " + std::string(kClosing) + " with no tag open before it";
             --open;
             continue;
         }
         if (!tag.starts_with(kOpening)) return "a \"<\" that starts no font tag";
-        const size_t end = tag.find('>');
+        const size_t end = tag.find(rules::kTagEnd);
         if (end == std::string_view::npos) return "a font tag with no \">\"";
         const std::string_view colour = tag.substr(kOpening.size(), end - kOpening.size());
         if (!IsColour(colour)) {
-            return colour.size() < 6 && std::all_of(colour.begin(), colour.end(), IsHexDigit)
+            return colour.size() < kColourDigits &&
+                           std::all_of(colour.begin(), colour.end(), IsHexDigit)
                        ? "the colour code \"^" + Shown(colour) + "\" is cut short"
                        : "the colour \"" + Shown(colour) + "\" is not six hexadecimal digits";
         }

@@ -73,5 +73,35 @@ TEST(Utf, ReadsCodePointsAndWritesThemBack) {
     }
 }
 
+// Well-formed UTF-8 only: every length of sequence at its bounds; overlong
+// forms, surrogates, code points past U+10FFFF, stray continuation bytes and
+// sequences cut short are not.
+TEST(Utf, IsUtf8TakesOnlyWellFormedSequences) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"empty", "", true},
+        {"ASCII and NUL", std::string("a\0z\x7F", 4), true},
+        {"two bytes", "\xC2\x80\xDF\xBF", true},
+        {"three bytes", "\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF", true},
+        {"four bytes", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", true},
+        {"overlong two", "\xC0\xAF", false},
+        {"overlong three", "\xE0\x9F\xBF", false},
+        {"overlong four", "\xF0\x8F\xBF\xBF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"lead F5", "\xF5\x80\x80\x80", false},
+        {"stray continuation", "a\x80", false},
+        {"cut short", "\xE4\xB8", false},
+        {"cut short by ASCII",
+         "\xE4\xB8"
+         "a",
+         false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << c.name;
+}
+
 }  // namespace
 }  // namespace bramtolix
