@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "CatalogueRows.h"
 #include "ElementFileBuilder.h"
 #include "RecordingMessages.h"
 #include "TempDir.h"
@@ -24,16 +25,8 @@ using namespace elementfile;
 using namespace test;
 namespace fs = std::filesystem;
 
-using Row = std::tuple<uint32_t, std::string, std::string, uint32_t>;
-
-std::vector<Row> Rows(const CatalogueTable& table) {
-    std::vector<Row> rows;
-    for (size_t i = 0; i < table.Size(); ++i) {
-        const CatalogueItem& item = table[i];
-        rows.emplace_back(item.id, table.Name(item), table.Icon(item), item.list);
-    }
-    return rows;
-}
+using test::Row;
+using test::Rows;
 
 ElementPath PathOf(const fs::path& path) {
     return {path, FromUtf8(Utf8Text(path))};

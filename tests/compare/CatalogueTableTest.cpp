@@ -6,19 +6,13 @@
 #include <tuple>
 #include <vector>
 
+#include "CatalogueRows.h"
+
 namespace bramtolix {
 namespace {
 
-using Row = std::tuple<uint32_t, std::string, std::string, uint32_t>;
-
-std::vector<Row> Rows(const CatalogueTable& table) {
-    std::vector<Row> rows;
-    for (size_t i = 0; i < table.Size(); ++i) {
-        const CatalogueItem& item = table[i];
-        rows.emplace_back(item.id, table.Name(item), table.Icon(item), item.list);
-    }
-    return rows;
-}
+using test::Row;
+using test::Rows;
 
 CatalogueTable Parsed(std::string_view bytes) {
     CatalogueParser parser;
