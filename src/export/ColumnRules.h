@@ -92,7 +92,8 @@ inline constexpr auto kMarkedUnits = [] {
     return units;
 }();
 
-// The bytes of kIconStandInFor, and of kPathSeparators, as arrays.
+// The bytes of kPathSeparators as an array, for the routes that compare a
+// block of bytes with each.
 inline constexpr auto kPathSeparatorBytes = [] {
     std::array<char, kPathSeparators.size()> bytes{};
     std::copy(kPathSeparators.begin(), kPathSeparators.end(), bytes.begin());
